@@ -1,0 +1,417 @@
+#include "AppServer.h"
+
+#include "RemoteForwarder.h"
+#include "ServerError.h"
+
+#include <QDate>
+#include <QString>
+
+#include <algorithm>
+
+namespace appsrv {
+
+namespace {
+
+Json ErrorObject(const std::string& cls, const std::string& message) {
+    return Json{{"error", {{"class", cls}, {"message", message}}}};
+}
+
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+/// The by-reference arguments of a call, checked for their count.
+Json& Arguments(Json& request, const std::string& method, std::size_t needed) {
+    Json& args = request["args"];
+    if (!args.is_array()) {
+        args = Json::array();
+    }
+    if (args.size() < needed) {
+        throw ServerError("Exception", "El método " + method + " espera " + std::to_string(needed) +
+                                           " argumento(s).");
+    }
+    return args;
+}
+
+std::string TextArgument(const Json& value, const std::string& method) {
+    auto text = wire::AsText(value);
+    if (!text) {
+        throw ServerError("EConvertError",
+                          "Un argumento de " + method + " no se puede leer como texto.");
+    }
+    return *text;
+}
+
+bool LooksLikeDatabaseUrl(const std::string& text) {
+    return text.rfind("sqlite:", 0) == 0 || text.find("://") != std::string::npos ||
+           text.find('=') != std::string::npos ||
+           (text.size() > 3 && text.compare(text.size() - 3, 3, ".db") == 0);
+}
+
+CallerContext ContextOf(const Session& session) {
+    return CallerContext{session.user, session.companies, session.audit};
+}
+
+std::string QuotedItem(const std::string& item) {
+    std::string out = "\"";
+    for (char c : item) {
+        out += c;
+        if (c == '"') {
+            out += '"';
+        }
+    }
+    return out + "\"";
+}
+
+bool NeedsQuotes(const std::string& item) {
+    return item.empty() || std::any_of(item.begin(), item.end(), [](char c) {
+               return static_cast<unsigned char>(c) <= ' ' || c == ',' || c == '"';
+           });
+}
+
+/// The configured short date format for QDate (day/month/year letters in
+/// any case; "m" always means month in a date format).
+QString QtDateFormat(const std::string& format) {
+    QString out;
+    for (QChar c : QString::fromStdString(format)) {
+        if (c == 'm' || c == 'M') {
+            out += 'M';
+        } else if (c == 'D' || c == 'Y') {
+            out += c.toLower();
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string CommaText(const std::vector<std::string>& items) {
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) {
+            out += ',';
+        }
+        out += NeedsQuotes(items[i]) ? QuotedItem(items[i]) : items[i];
+    }
+    return out;
+}
+
+char ProfileTypeLetter(const std::string& profile) {
+    for (char letter : {'C', 'D', 'A'}) {
+        if (profile.find(letter) != std::string::npos) {
+            return letter;
+        }
+    }
+    return 0;
+}
+
+AppServer::AppServer(ServerSettings settings, DataOpener opener)
+    : settings_(std::move(settings)), opener_(std::move(opener)), sessions_(settings_.idleExpiry) {
+    target_.store(std::make_shared<const Target>());
+}
+
+AppServer::~AppServer() = default;
+
+void AppServer::Log(const std::string& line) const {
+    if (settings_.log) {
+        settings_.log(line);
+    }
+}
+
+std::shared_ptr<const AppServer::Target> AppServer::CurrentTarget() const {
+    return target_.load();
+}
+
+void AppServer::UseDatabase(const std::string& url) {
+    auto data = opener_ ? opener_(url) : nullptr;
+    if (!data) {
+        throw ServerError("EDatabaseError", "No se pudo abrir la base de datos del servidor.");
+    }
+    auto target = std::make_shared<Target>();
+    target->data = std::move(data);
+    target_.store(std::move(target));
+}
+
+std::shared_ptr<DataAccess> AppServer::Data() {
+    auto target = CurrentTarget();
+    if (target->data) {
+        return target->data;
+    }
+    if (!settings_.setAppserverChoosesData) {
+        throw ServerError("EDatabaseError",
+                          "El servidor de aplicaciones no tiene una base de datos configurada.");
+    }
+    // Nobody said where the data is: the embedded database, as for an empty
+    // Set_Appserver.
+    UseDatabase("");
+    return CurrentTarget()->data;
+}
+
+std::string AppServer::Handle(const std::string& path, const std::string& body) {
+    Json request;
+    try {
+        request = Json::parse(body);
+    } catch (const std::exception&) {
+        return ErrorObject("Exception",
+                           "La petición al servidor de aplicaciones no es JSON válido.")
+            .dump();
+    }
+    if (!request.is_object()) {
+        return ErrorObject("Exception", "La petición al servidor de aplicaciones no es un objeto.")
+            .dump();
+    }
+    auto target = CurrentTarget();
+    const bool isSetAppserver =
+        path == "/call" && request.value("method", Json()) == "Set_Appserver";
+    if (target->forward && !isSetAppserver) {
+        return target->forward->Post(path, body);
+    }
+    try {
+        return Dispatch(path, request).dump(-1, ' ', false, Json::error_handler_t::replace);
+    } catch (const ServerError& e) {
+        return ErrorObject(e.errorClass, e.what())
+            .dump(-1, ' ', false, Json::error_handler_t::replace);
+    } catch (const std::exception& e) {
+        Log(std::string("fallo: ") + e.what());
+        return ErrorObject("EDatabaseError", e.what())
+            .dump(-1, ' ', false, Json::error_handler_t::replace);
+    } catch (...) {
+        return ErrorObject("Exception", "Error interno del servidor de aplicaciones.").dump();
+    }
+}
+
+Json AppServer::Dispatch(const std::string& path, const Json& request) {
+    if (path == "/call") {
+        return HandleCall(request);
+    }
+    if (path == "/provider") {
+        return HandleProvider(request);
+    }
+    throw ServerError("Exception", "Ruta desconocida del servidor de aplicaciones: " + path);
+}
+
+Session AppServer::RequireSession(const std::string& token, const std::string& what) {
+    auto session = sessions_.Find(token);
+    if (!session) {
+        throw ServerError("EAccessDenied",
+                          "Sesión no válida o vencida: inicie sesión de nuevo (" + what + ").");
+    }
+    return *session;
+}
+
+Json AppServer::HandleCall(const Json& incoming) {
+    Json request = incoming;
+    const std::string method = request.value("method", std::string());
+    const std::string token = request.value("session", std::string());
+    Json answer = Json::object();
+    Json result;
+    if (method == "Set_Appserver") {
+        Log("call Set_Appserver");
+        result = SetAppserver(Arguments(request, method, 2));
+    } else if (method == "ProgramLogin") {
+        result = ProgramLogin(Arguments(request, method, 3), answer);
+    } else {
+        static const char* const kKnown[] = {"AsignaEmpresa", "ActualizarSalidas", "EjecutarSQL",
+                                             "DiviPol"};
+        if (std::find(std::begin(kKnown), std::end(kKnown), method) == std::end(kKnown)) {
+            throw ServerError("Exception", "Método remoto desconocido: " + method);
+        }
+        const Session session = RequireSession(token, method);
+        Log("call " + method + " usuario=" + session.user);
+        if (method == "AsignaEmpresa") {
+            result = AsignaEmpresa(session, token, Arguments(request, method, 1));
+        } else if (method == "ActualizarSalidas") {
+            result = ActualizarSalidas(session, Arguments(request, method, 1));
+        } else if (method == "EjecutarSQL") {
+            result = EjecutarSQL(session, Arguments(request, method, 3));
+        } else {
+            result = DiviPol(Arguments(request, method, 3));
+        }
+    }
+    answer["result"] = result;
+    answer["args"] = request["args"];
+    return answer;
+}
+
+Json AppServer::SetAppserver(Json& args) {
+    if (!settings_.setAppserverChoosesData) {
+        return wire::Empty(); // a network client never repoints the server's database
+    }
+    const std::string computer = Trimmed(TextArgument(args[1], "Set_Appserver"));
+    if (computer.empty() || LooksLikeDatabaseUrl(computer)) {
+        UseDatabase(computer);
+        return wire::Empty();
+    }
+    std::string host;
+    int port = 0;
+    if (!SplitHostPort(computer, host, port, 8211)) {
+        throw ServerError("Exception", "Servidor de aplicaciones no válido: " + computer);
+    }
+    auto target = std::make_shared<Target>();
+    target->forward = std::make_shared<RemoteForwarder>(computer, settings_.forwardTimeoutMs);
+    target_.store(std::move(target));
+    return wire::Empty();
+}
+
+Json AppServer::ProgramLogin(Json& args, Json& answer) {
+    const auto input = wire::Items(args[0]);
+    if (input.size() < 8) {
+        throw ServerError("EConvertError",
+                          "La entrada de ProgramLogin debe ser un arreglo de 8 valores.");
+    }
+    const std::string user = Trimmed(TextArgument(input[1], "ProgramLogin"));
+    const std::string password = wire::AsText(input[2]).value_or(std::string());
+    const std::string program = wire::AsText(input[5]).value_or(std::string());
+    // The credential never travels back in the echoed by-reference input.
+    args[0]["v"][2] = wire::Str("");
+    Log("call ProgramLogin usuario=" + user + " programa=" + program);
+    auto fail = [&](const std::string& reason) {
+        args[2] = wire::Str(reason);
+        return wire::I4(1);
+    };
+    if (user.empty()) {
+        return fail("No se indicó el usuario.");
+    }
+    if (password.empty()) {
+        return fail("No se indicó la contraseña del usuario " + user + ".");
+    }
+    auto data = Data();
+    auto account = data->FindUser(user);
+    // One answer for unknown users and wrong passwords: a caller cannot probe
+    // which user codes exist.
+    if (!account || !data->CheckPassword(account->code, password)) {
+        Log("login rechazado usuario=" + user);
+        return fail("Usuario o contraseña no válidos.");
+    }
+    const auto companies = data->UserCompanies(account->code);
+    args[1] = LoginAnswer(*data, *account, companies);
+    args[2] = wire::Str("");
+    if (!account->blocked) {
+        Session session;
+        session.user = account->code;
+        session.profile = account->profile;
+        session.audit = ProfileTypeLetter(account->profile) == 'A';
+        session.programCode = program;
+        session.address = wire::AsText(input[6]).value_or(std::string());
+        for (const auto& company : companies) {
+            session.companies.push_back(company.first);
+        }
+        answer["session"] = sessions_.Open(std::move(session));
+    }
+    return wire::I4(settings_.launchMarkerRequired ? 2 : 0);
+}
+
+Json AppServer::LoginAnswer(DataAccess& data, const UserAccount& account,
+                            const std::vector<std::pair<int, std::string>>& companies) const {
+    std::vector<std::string> codes;
+    std::vector<std::string> names;
+    for (const auto& [code, name] : companies) {
+        codes.push_back(std::to_string(code));
+        names.push_back(Trimmed(name));
+    }
+    const QString today = QDate::currentDate().toString(QtDateFormat(settings_.shortDateFormat));
+    std::vector<Json> items = {
+        wire::Str(data.EngineName()),
+        wire::Str(data.DatabaseName()),
+        wire::Str(data.ServerName()),
+        wire::Str(account.blocked ? account.blockedMessage : std::string()),
+        wire::Bool(account.blocked),
+        wire::Bool(false),
+        wire::Bool(!companies.empty()),
+        wire::Str(CommaText(codes)),
+        wire::Str(CommaText(names)),
+        wire::Str(settings_.version),
+        wire::Str(today.toStdString()),
+        wire::Str(account.profile),
+        wire::I4(static_cast<long long>(settings_.idleExpiry.count() / 60)),
+        wire::Str(settings_.shortDateFormat),
+        wire::I2(settings_.threadCount),
+        wire::Bool(settings_.trace),
+    };
+    return wire::Array(std::move(items));
+}
+
+Json AppServer::AsignaEmpresa(const Session& session, const std::string& token, Json& args) {
+    const auto items = wire::Items(args[0]);
+    const auto company = items.empty() ? std::nullopt : wire::AsInteger(items[0]);
+    if (!company) {
+        throw ServerError("EConvertError",
+                          "AsignaEmpresa espera un arreglo con el código de la empresa.");
+    }
+    const auto& allowed = session.companies;
+    if (std::find(allowed.begin(), allowed.end(), *company) == allowed.end()) {
+        throw ServerError("EAccessDenied", "La empresa " + std::to_string(*company) +
+                                               " no está autorizada para el usuario " +
+                                               session.user);
+    }
+    sessions_.SetCurrentCompany(token, static_cast<int>(*company));
+    return wire::Empty();
+}
+
+Json AppServer::ActualizarSalidas(const Session& session, Json& args) {
+    const std::string program = wire::AsText(args[0]).value_or(std::string());
+    Log("salida usuario=" + session.user + " programa=" + program);
+    return wire::Empty();
+}
+
+Json AppServer::EjecutarSQL(const Session& session, Json& args) {
+    std::string error;
+    int result = 1;
+    try {
+        result = Data()->ExecuteKnown(args[0], ContextOf(session), error);
+    } catch (const ServerError& e) {
+        result = 1;
+        error = e.what();
+    }
+    args[2] = wire::Str(error);
+    return wire::I4(result);
+}
+
+Json AppServer::DiviPol(Json& args) {
+    std::string error;
+    int result = 1;
+    Json values = Data()->DiviPol(args[0], error, result);
+    if (values.is_array()) {
+        values = wire::Array(values.get<std::vector<Json>>());
+    }
+    if (wire::IsArray(values)) {
+        args[1] = values;
+    }
+    args[2] = wire::Str(error);
+    return wire::I4(result);
+}
+
+Json AppServer::HandleProvider(const Json& request) {
+    const std::string token = request.value("session", std::string());
+    ProviderQuery query;
+    query.provider = request.value("provider", std::string());
+    if (query.provider.empty()) {
+        throw ServerError("Exception", "La petición no indica el proveedor.");
+    }
+    const Session session = RequireSession(token, query.provider);
+    auto field = [&](const char* name) {
+        auto it = request.find(name);
+        return it != request.end() && it->is_array() ? *it : Json::array();
+    };
+    const auto commandText = request.find("commandText");
+    if (commandText != request.end() && !commandText->is_null()) {
+        if (!commandText->is_string()) {
+            throw ServerError("Exception", "El texto de la consulta debe ser un texto.");
+        }
+        query.commandText = commandText->get<std::string>();
+    }
+    query.params = field("params");
+    query.conditions = field("conditions");
+    query.order = field("order");
+    Log("provider " + query.provider + " usuario=" + session.user);
+    return Data()->RunProvider(query, ContextOf(session));
+}
+
+} // namespace appsrv

@@ -1,0 +1,174 @@
+#include "ServerOptions.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+namespace appsrv {
+
+namespace {
+
+std::string Trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool ParseBool(const std::string& text, bool& out) {
+    if (text == "1" || text == "true" || text == "si" || text == "yes" || text == "on") {
+        out = true;
+        return true;
+    }
+    if (text == "0" || text == "false" || text == "no" || text == "off") {
+        out = false;
+        return true;
+    }
+    return false;
+}
+
+bool ParseInt(const std::string& text, int& out, int low, int high) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+/// Applies one setting; the same keys serve the file and the options.
+bool Apply(const std::string& key, const std::string& value, ServerOptions& o, std::string& error) {
+    bool ok = true;
+    if (key == "listen") {
+        o.listen = value;
+    } else if (key == "database") {
+        o.database = value;
+    } else if (key == "demo-data") {
+        ok = ParseBool(value, o.demoData);
+    } else if (key == "tls-cert") {
+        o.tlsCert = value;
+    } else if (key == "tls-key") {
+        o.tlsKey = value;
+    } else if (key == "launch-marker-required") {
+        ok = ParseBool(value, o.launchMarkerRequired);
+    } else if (key == "date-format") {
+        o.dateFormat = value;
+        ok = !value.empty();
+    } else if (key == "idle-minutes") {
+        ok = ParseInt(value, o.idleMinutes, 1, 24 * 60);
+    } else if (key == "threads") {
+        ok = ParseInt(value, o.threadCount, 1, 1024);
+    } else if (key == "trace") {
+        ok = ParseBool(value, o.trace);
+    } else if (key == "database-password") {
+        o.databasePassword = value;
+    } else {
+        error = "Opción desconocida: " + key;
+        return false;
+    }
+    if (!ok) {
+        error = "Valor no válido para " + key + ": " + value;
+    }
+    return ok;
+}
+
+bool ReadSettingsFile(const std::string& path, ServerOptions& o, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "No se pudo leer el archivo de configuración " + path;
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        line = Trim(line);
+        if (line.empty() || line[0] == '#' || line[0] == ';' || line[0] == '[') {
+            continue;
+        }
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) {
+            error = path + ":" + std::to_string(number) + ": se esperaba clave = valor";
+            return false;
+        }
+        if (!Apply(Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)), o, error)) {
+            error = path + ":" + std::to_string(number) + ": " + error;
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Flags that take no value.
+bool IsFlag(const std::string& key) {
+    return key == "launch-marker-required" || key == "demo-data" || key == "trace";
+}
+
+} // namespace
+
+bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& o,
+                        std::string& error) {
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "--settings" && !ReadSettingsFile(args[i + 1], o, error)) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            o.showHelp = true;
+            continue;
+        }
+        if (arg.rfind("--", 0) != 0) {
+            error = "Argumento inesperado: " + arg;
+            return false;
+        }
+        std::string key = arg.substr(2);
+        std::string value;
+        if (const auto eq = key.find('='); eq != std::string::npos) {
+            value = key.substr(eq + 1);
+            key = key.substr(0, eq);
+        } else if (IsFlag(key)) {
+            value = "1";
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            error = "Falta el valor de --" + key;
+            return false;
+        }
+        if (key == "settings") {
+            continue;
+        }
+        if (key == "database-password") {
+            error = "La contraseña de la base de datos se toma de VM_DB_PASSWORD o del archivo "
+                    "de configuración, nunca de la línea de órdenes.";
+            return false;
+        }
+        if (!Apply(key, value, o, error)) {
+            return false;
+        }
+    }
+    if (const char* password = std::getenv("VM_DB_PASSWORD"); password && *password) {
+        o.databasePassword = password;
+    }
+    return true;
+}
+
+std::string ServerUsage() {
+    return "Uso: vnmzelbo-appserver [opciones]\n"
+           "  --settings ARCHIVO           archivo de configuración (clave = valor)\n"
+           "  --listen HOST:PUERTO         dirección de escucha (127.0.0.1:8211)\n"
+           "  --database URL               sqlite:/ruta.db, postgresql://... o host=... "
+           "dbname=...\n"
+           "  --demo-data                  llenar una base vacía con los datos de demostración\n"
+           "  --tls-cert ARCHIVO --tls-key ARCHIVO   HTTPS\n"
+           "  --launch-marker-required     ProgramLogin exige la marca de lanzamiento\n"
+           "  --date-format FORMATO        formato corto de fecha (dd/MM/yyyy)\n"
+           "  --idle-minutes N             vencimiento de sesiones inactivas (30)\n"
+           "La contraseña de la base de datos: VM_DB_PASSWORD o database-password en el archivo.\n";
+}
+
+} // namespace appsrv

@@ -1,0 +1,32 @@
+#pragma once
+// Settings of the standalone application server: a settings file
+// (key = value lines, '#' comments) and command-line options over it.
+
+#include <string>
+#include <vector>
+
+namespace appsrv {
+
+struct ServerOptions {
+    std::string listen = "127.0.0.1:8211";
+    std::string database;  // empty: the embedded SQLite database
+    bool demoData = false; // fill an empty database with the demo data
+    std::string tlsCert;
+    std::string tlsKey;
+    bool launchMarkerRequired = false;
+    std::string dateFormat = "dd/MM/yyyy";
+    int idleMinutes = 30;
+    int threadCount = 1;
+    bool trace = false;
+    std::string databasePassword; // from the settings file or VM_DB_PASSWORD only
+    bool showHelp = false;
+};
+
+/// Reads the settings file named by --settings (if any), then the options.
+/// false with a Spanish reason for an unknown option or a bad value.
+bool ParseServerOptions(const std::vector<std::string>& args, ServerOptions& options,
+                        std::string& error);
+
+std::string ServerUsage();
+
+} // namespace appsrv

@@ -1,0 +1,102 @@
+#include "SuiteDataAccess.h"
+
+#include "ServerError.h"
+#include "data/SuiteData.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace appsrv {
+
+namespace {
+
+/// Runs a call into the data library, turning its refusals into ours.
+template <typename F> auto Guarded(F&& call) {
+    try {
+        return call();
+    } catch (const Refusal& e) {
+        throw ServerError(e.errorClass, e.what());
+    }
+}
+
+class SuiteDataAccess final : public DataAccess {
+public:
+    explicit SuiteDataAccess(std::shared_ptr<SuiteData> data) : data_(std::move(data)) {}
+
+    std::string EngineName() const override { return data_->EngineName(); }
+    std::string DatabaseName() const override { return data_->DatabaseName(); }
+    std::string ServerName() const override { return data_->ServerName(); }
+
+    std::optional<UserAccount> FindUser(const std::string& code) override {
+        auto record = Guarded([&] { return data_->FindUser(code); });
+        if (!record) {
+            return std::nullopt;
+        }
+        return UserAccount{record->code, record->profile, record->blocked, record->blockMessage};
+    }
+
+    bool CheckPassword(const std::string& code, const std::string& password) override {
+        return Guarded([&] {
+            auto record = data_->FindUser(code);
+            return record && data_->VerifyPassword(*record, password);
+        });
+    }
+
+    std::vector<std::pair<int, std::string>> UserCompanies(const std::string& code) override {
+        return Guarded([&] { return data_->UserCompanies(code); });
+    }
+
+    Json RunProvider(const ProviderQuery& query, const CallerContext& caller) override {
+        ProviderRequest request{query.provider, query.commandText, query.params, query.conditions,
+                                query.order};
+        return Guarded([&] { return data_->RunProvider(request, Context(caller)); });
+    }
+
+    int ExecuteKnown(const Json& request, const CallerContext& caller,
+                     std::string& error) override {
+        return Guarded([&] { return data_->ExecuteKnown(request, Context(caller), error); });
+    }
+
+    Json DiviPol(const Json& inputs, std::string& error, int& result) override {
+        return Guarded([&] { return data_->DiviPol(inputs, error, result); });
+    }
+
+private:
+    static UserContext Context(const CallerContext& caller) {
+        return UserContext{caller.user, caller.companies, caller.audit};
+    }
+
+    std::shared_ptr<SuiteData> data_;
+};
+
+QString VordenRoot() {
+    const QString fromEnv = qEnvironmentVariable("VORDEN_ROOT");
+    if (!fromEnv.isEmpty()) {
+        return fromEnv;
+    }
+    return QDir::homePath() + "/.local/share/vorden";
+}
+
+} // namespace
+
+std::string EmbeddedDatabasePath() {
+    return (VordenRoot() + "/data/vorden.db").toStdString();
+}
+
+std::shared_ptr<DataAccess> OpenSuiteData(const std::string& url, bool demoData) {
+    std::string target = url;
+    bool withDemo = demoData;
+    if (target.empty()) {
+        target = EmbeddedDatabasePath();
+        withDemo = true;
+        QDir().mkpath(QFileInfo(QString::fromStdString(target)).absolutePath());
+    }
+    auto data = Guarded([&] { return SuiteData::Open(target, withDemo); });
+    if (!data) {
+        throw ServerError("EDatabaseError", "No se pudo abrir la base de datos del servidor.");
+    }
+    return std::make_shared<SuiteDataAccess>(std::move(data));
+}
+
+} // namespace appsrv

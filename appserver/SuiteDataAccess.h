@@ -1,0 +1,20 @@
+#pragma once
+// DataAccess over the suite's database library (appserver/data).
+
+#include "DataAccess.h"
+
+#include <memory>
+#include <string>
+
+namespace appsrv {
+
+/// Opens the suite database: url "" is the embedded SQLite database
+/// $VORDEN_ROOT/data/vorden.db (root default ~/.local/share/vorden), created
+/// with demo data on first use; any other url is opened as given, with demo
+/// data only when demoData is set. Throws ServerError.
+std::shared_ptr<DataAccess> OpenSuiteData(const std::string& url, bool demoData = false);
+
+/// The embedded database's file path.
+std::string EmbeddedDatabasePath();
+
+} // namespace appsrv

@@ -1,0 +1,65 @@
+// Shared shapes of the data side: bound values, answer fields and the runner interface.
+#pragma once
+
+#include "SuiteData.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace appsrv {
+
+// A parameter value ready to bind; dates travel as canonical text "YYYY-MM-DD HH:MM:SS".
+struct BoundValue {
+    enum class Kind { Null, Int, Real, Text, Date, Blob, Bool };
+    Kind kind = Kind::Null;
+    long long integer = 0;
+    double real = 0;
+    std::string text; // Text, Date (canonical) and Blob (raw bytes)
+
+    static BoundValue Null() { return {}; }
+    static BoundValue Int(long long v) { return {Kind::Int, v, 0, {}}; }
+    static BoundValue Real(double v) { return {Kind::Real, 0, v, {}}; }
+    static BoundValue Text(std::string v) { return {Kind::Text, 0, 0, std::move(v)}; }
+    static BoundValue Date(std::string canonical) {
+        return {Kind::Date, 0, 0, std::move(canonical)};
+    }
+    static BoundValue Blob(std::string bytes) { return {Kind::Blob, 0, 0, std::move(bytes)}; }
+    static BoundValue Bool(bool v) { return {Kind::Bool, v ? 1 : 0, 0, {}}; }
+};
+
+struct FieldDef {
+    std::string name;
+    std::string type; // ftSmallint, ftInteger, ftLargeint, ftFloat, ftString, ftFixedChar, ...
+    int size = 0;
+    bool required = false;
+};
+
+struct Answer {
+    std::vector<FieldDef> fields;
+    std::vector<std::vector<Json>> rows; // tagged variants
+};
+
+// What an outside statement may touch; trusted statements (our own texts) skip the checks.
+struct ReadPolicy {
+    bool untrusted = false;
+    std::set<std::string> tables; // upper case
+    std::string provider;
+};
+
+// One engine's way of running statements on the calling thread's connection. Statement
+// texts use positional markers ?1.. (SQLite) or $1.. (PostgreSQL), see MarkerSymbol.
+class QueryRunner {
+public:
+    virtual ~QueryRunner() = default;
+    virtual char MarkerSymbol() const = 0;
+    // Column names of a read statement, checked against the policy (nothing runs).
+    virtual std::vector<std::string> Columns(const std::string& sql, const ReadPolicy& policy) = 0;
+    // Runs one read-only statement.
+    virtual Answer Select(const std::string& sql, const std::vector<BoundValue>& values,
+                          const ReadPolicy& policy) = 0;
+    // Runs one of our own writing statements in a transaction; returns the rows changed.
+    virtual long long Execute(const std::string& sql, const std::vector<BoundValue>& values) = 0;
+};
+
+} // namespace appsrv

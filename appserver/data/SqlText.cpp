@@ -1,0 +1,293 @@
+#include "SqlText.h"
+
+#include "SuiteData.h"
+
+#include <cctype>
+
+namespace appsrv {
+
+namespace {
+
+bool IsIdentStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool IsIdentChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+bool IsBlank(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+Refusal Refused(const std::string& message) {
+    return Refusal("EDatabaseError", message);
+}
+
+// Words that may stand before "(" without being a function call.
+const std::set<std::string>& KeywordsBeforeParen() {
+    static const std::set<std::string> words = {
+        "SELECT",    "FROM",    "WHERE", "AND",     "OR",   "NOT",    "IN",     "EXISTS",
+        "DISTINCT",  "ON",      "USING", "AS",      "JOIN", "VALUES", "ALL",    "ANY",
+        "SOME",      "WHEN",    "THEN",  "ELSE",    "CASE", "BY",     "HAVING", "UNION",
+        "INTERSECT", "EXCEPT",  "LIKE",  "BETWEEN", "IS",   "CAST",   "OVER",   "FILTER",
+        "WITH",      "GROUP",   "ORDER", "INNER",   "LEFT", "RIGHT",  "OUTER",  "CROSS",
+        "FULL",      "NATURAL", "ASC",   "DESC",    "END",  "LIMIT",  "OFFSET", "NULL"};
+    return words;
+}
+
+// Walks a text, telling code apart from literals and comments.
+class Lexer {
+public:
+    explicit Lexer(const std::string& text) : text_(text) {}
+    bool AtEnd() const { return pos_ >= text_.size(); }
+    char Peek(std::size_t ahead = 0) const {
+        return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0';
+    }
+    std::size_t Pos() const { return pos_; }
+    void Advance(std::size_t n = 1) { pos_ += n; }
+    const std::string& Text() const { return text_; }
+
+    // Length of the literal or comment that starts here, 0 when code starts here.
+    std::size_t SkipLength() const {
+        const char c = Peek();
+        if (c == '-' && Peek(1) == '-') {
+            const std::size_t end = text_.find('\n', pos_);
+            return (end == std::string::npos ? text_.size() : end) - pos_;
+        }
+        if (c == '/' && Peek(1) == '*') {
+            const std::size_t end = text_.find("*/", pos_ + 2);
+            if (end == std::string::npos)
+                throw Refused("La consulta tiene un comentario sin cerrar.");
+            return end + 2 - pos_;
+        }
+        if (c == '\'' || c == '"')
+            return QuotedLength(c);
+        return 0;
+    }
+
+private:
+    std::size_t QuotedLength(char quote) const {
+        std::size_t i = pos_ + 1;
+        while (i < text_.size()) {
+            if (text_[i] == quote) {
+                if (i + 1 < text_.size() && text_[i + 1] == quote) {
+                    i += 2;
+                    continue;
+                }
+                return i + 1 - pos_;
+            }
+            ++i;
+        }
+        throw Refused("La consulta tiene un texto entre comillas sin cerrar.");
+    }
+
+    const std::string& text_;
+    std::size_t pos_ = 0;
+};
+
+// Position of the next code character after blanks and comments, from `from`.
+std::size_t NextCode(const std::string& text, std::size_t from) {
+    Lexer lexer(text);
+    lexer.Advance(from);
+    while (!lexer.AtEnd()) {
+        if (IsBlank(lexer.Peek())) {
+            lexer.Advance();
+            continue;
+        }
+        const char c = lexer.Peek();
+        if ((c == '-' && lexer.Peek(1) == '-') || (c == '/' && lexer.Peek(1) == '*')) {
+            lexer.Advance(lexer.SkipLength());
+            continue;
+        }
+        break;
+    }
+    return lexer.Pos();
+}
+
+class Scanner {
+public:
+    Scanner(const std::string& sql, char symbol, bool untrusted)
+        : lexer_(sql), symbol_(symbol), untrusted_(untrusted) {}
+
+    ScannedStatement Run() {
+        if (untrusted_)
+            CheckFirstWord();
+        while (!lexer_.AtEnd())
+            Step();
+        return std::move(result_);
+    }
+
+private:
+    void CheckFirstWord() {
+        const std::string& text = lexer_.Text();
+        std::size_t pos = NextCode(text, 0);
+        while (pos < text.size() && text[pos] == '(')
+            pos = NextCode(text, pos + 1);
+        std::size_t end = pos;
+        while (end < text.size() && IsIdentChar(text[end]))
+            ++end;
+        const std::string word = UpperAscii(text.substr(pos, end - pos));
+        if (word != "SELECT" && word != "WITH")
+            throw Refused("Solo se permiten consultas de lectura (SELECT).");
+    }
+
+    void Step() {
+        const char c = lexer_.Peek();
+        if (const std::size_t skip = lexer_.SkipLength()) {
+            if (c == '\'' && untrusted_ && PreviousIsEscapePrefix())
+                throw Refused("La consulta usa una forma de texto no permitida.");
+            if (c == '"' && untrusted_)
+                CheckCall(lexer_.Text().substr(lexer_.Pos() + 1, skip - 2), lexer_.Pos() + skip);
+            Copy(skip);
+        } else if (c == ';') {
+            if (NextCode(lexer_.Text(), lexer_.Pos() + 1) < lexer_.Text().size())
+                throw Refused("Solo se permite una sentencia por consulta.");
+            lexer_.Advance(); // a closing ';' is dropped
+        } else if (c == ':' && lexer_.Peek(1) == ':') {
+            Copy(2); // PostgreSQL cast
+        } else if (c == ':' && IsIdentStart(lexer_.Peek(1))) {
+            Marker();
+        } else if (untrusted_ && (c == '?' || c == '$' || c == '[' || c == '`')) {
+            throw Refused("La consulta usa marcadores o comillas no permitidos; use :NOMBRE.");
+        } else if (IsIdentStart(c)) {
+            Word();
+        } else {
+            Copy(1);
+        }
+    }
+
+    // E'...' (PostgreSQL) reads backslash escapes that the scan would not follow.
+    bool PreviousIsEscapePrefix() const {
+        const std::string& text = lexer_.Text();
+        const std::size_t pos = lexer_.Pos();
+        if (pos == 0 || (text[pos - 1] != 'E' && text[pos - 1] != 'e'))
+            return false;
+        return pos == 1 || !IsIdentChar(text[pos - 2]);
+    }
+
+    void Word() {
+        const std::size_t start = lexer_.Pos();
+        std::size_t end = start;
+        while (end < lexer_.Text().size() && IsIdentChar(lexer_.Text()[end]))
+            ++end;
+        if (untrusted_)
+            CheckCall(lexer_.Text().substr(start, end - start), end);
+        Copy(end - start);
+    }
+
+    void CheckCall(const std::string& word, std::size_t after) {
+        const std::size_t next = NextCode(lexer_.Text(), after);
+        if (next >= lexer_.Text().size() || lexer_.Text()[next] != '(')
+            return;
+        const std::string upper = UpperAscii(word);
+        if (KeywordsBeforeParen().count(upper))
+            return;
+        std::string lower = word;
+        for (char& ch : lower)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (!AllowedFunctions().count(lower))
+            throw Refused("La función " + word + " no está permitida en las consultas.");
+    }
+
+    void Marker() {
+        const std::string& text = lexer_.Text();
+        std::size_t end = lexer_.Pos() + 1;
+        while (end < text.size() && IsIdentChar(text[end]))
+            ++end;
+        const std::string name = UpperAscii(text.substr(lexer_.Pos() + 1, end - lexer_.Pos() - 1));
+        std::size_t index = 0;
+        while (index < result_.markers.size() && result_.markers[index] != name)
+            ++index;
+        if (index == result_.markers.size())
+            result_.markers.push_back(name);
+        result_.sql += symbol_;
+        result_.sql += std::to_string(index + 1);
+        lexer_.Advance(end - lexer_.Pos());
+    }
+
+    void Copy(std::size_t n) {
+        result_.sql.append(lexer_.Text(), lexer_.Pos(), n);
+        lexer_.Advance(n);
+    }
+
+    Lexer lexer_;
+    char symbol_;
+    bool untrusted_;
+    ScannedStatement result_;
+};
+
+} // namespace
+
+std::string UpperAscii(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+const std::set<std::string>& AllowedFunctions() {
+    static const std::set<std::string> names = {
+        "sum",    "count",  "min",   "max",      "avg",     "upper",   "lower",
+        "trim",   "rtrim",  "ltrim", "coalesce", "nullif",  "substr",  "substring",
+        "length", "round",  "abs",   "like",     "ifnull",  "replace", "chr",
+        "char",   "concat", "floor", "ceil",     "ceiling", "trunc",   "cast"};
+    return names;
+}
+
+bool IsPlainIdentifier(const std::string& name) {
+    if (name.empty() || name.size() > 63 || !IsIdentStart(name[0]))
+        return false;
+    for (char c : name)
+        if (!IsIdentChar(c))
+            return false;
+    return true;
+}
+
+std::string ExpandEngineMacros(const std::string& sql, const std::string& engine) {
+    std::string out;
+    std::size_t pos = 0;
+    const std::string upper = UpperAscii(sql);
+    const std::string wanted = UpperAscii(engine);
+    while (true) {
+        const std::size_t open = upper.find("{IF ", pos);
+        if (open == std::string::npos) {
+            out.append(sql, pos, std::string::npos);
+            break;
+        }
+        const std::size_t close = upper.find('}', open);
+        const std::size_t end = close == std::string::npos ? close : upper.find("{FI}", close);
+        if (close == std::string::npos || end == std::string::npos)
+            throw Refused("La consulta tiene una macro {IF ...} sin cerrar con {fi}.");
+        std::string name = upper.substr(open + 4, close - open - 4);
+        while (!name.empty() && IsBlank(name.back()))
+            name.pop_back();
+        out.append(sql, pos, open - pos);
+        if (name == wanted)
+            out.append(sql, close + 1, end - close - 1);
+        pos = end + 4;
+    }
+    return out;
+}
+
+ScannedStatement ScanStatement(const std::string& sql, char markerSymbol, bool untrusted) {
+    ScannedStatement scanned = Scanner(sql, markerSymbol, untrusted).Run();
+    if (NextCode(scanned.sql, 0) >= scanned.sql.size())
+        throw Refused("La consulta está vacía.");
+    return scanned;
+}
+
+std::string NormalizedStatement(const std::string& sql) {
+    std::string out;
+    bool blank = false;
+    for (char c : sql) {
+        if (IsBlank(c)) {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.empty())
+            out += ' ';
+        blank = false;
+        out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+} // namespace appsrv

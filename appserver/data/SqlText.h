@@ -1,0 +1,35 @@
+// Lexical handling of statement texts: engine macros, the one-statement check,
+// allowed function names and the rewriting of :NAME markers to positional ones.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace appsrv {
+
+// "{IF MSSQL}...{fi}": the text inside stays only for the named engine ("SQLite", "PG").
+std::string ExpandEngineMacros(const std::string& sql, const std::string& engine);
+
+struct ScannedStatement {
+    std::string sql;                  // markers rewritten as <symbol>1, <symbol>2, ...
+    std::vector<std::string> markers; // distinct names (upper case) in order of first use
+};
+
+// Scans one statement. For outside texts (untrusted) it refuses everything but a single
+// SELECT/WITH statement whose function calls are all in the allowed list, and raw
+// positional markers. Throws Refusal.
+ScannedStatement ScanStatement(const std::string& sql, char markerSymbol, bool untrusted);
+
+// Functions an outside statement may call (lower case).
+const std::set<std::string>& AllowedFunctions();
+
+// A plain SQL identifier: letter or '_', then letters, digits or '_'.
+bool IsPlainIdentifier(const std::string& name);
+
+// Upper case, runs of blanks collapsed, trimmed: to recognise known statements.
+std::string NormalizedStatement(const std::string& sql);
+
+std::string UpperAscii(std::string text);
+
+} // namespace appsrv

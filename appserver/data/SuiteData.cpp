@@ -1,0 +1,431 @@
+#include "SuiteData.h"
+
+#include "PgRunner.h"
+#include "ProviderQuery.h"
+#include "SqlText.h"
+#include "SqliteRunner.h"
+#include "Variant.h"
+
+#include "DemoData.h"
+#include "PasswordHash.h"
+#include "SuiteDatabase.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <atomic>
+#include <cctype>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace appsrv {
+
+Refusal::Refusal(std::string cls, const std::string& message)
+    : std::runtime_error(message), errorClass(std::move(cls)) {}
+
+namespace {
+
+std::atomic<int> instanceCounter{0};
+
+struct ThreadConnection {
+    QString name;
+    std::unique_ptr<QueryRunner> runner;
+};
+
+template <typename Handle>
+Handle DriverHandle(const QSqlDatabase& db, const char* typeName, const char* alias) {
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), typeName) != 0 && qstrcmp(handle.typeName(), alias) != 0))
+        throw Refusal("EDatabaseError",
+                      std::string("El controlador de base de datos no ofrece su conexión: ") +
+                          handle.typeName());
+    Handle raw = *static_cast<const Handle*>(handle.constData());
+    if (!raw)
+        throw Refusal("EDatabaseError", "La conexión con la base de datos no está abierta.");
+    return raw;
+}
+
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool IsWordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// PostgreSQL folds unquoted names to lower case; the client expects them as written.
+std::string SpellingIn(const std::string& text, const std::string& name) {
+    const std::string upperText = UpperAscii(text);
+    const std::string upperName = UpperAscii(name);
+    for (std::size_t pos = upperText.find(upperName); pos != std::string::npos;
+         pos = upperText.find(upperName, pos + 1)) {
+        const bool startOk = pos == 0 || !IsWordChar(text[pos - 1]);
+        const std::size_t end = pos + name.size();
+        if (startOk && (end >= text.size() || !IsWordChar(text[end])))
+            return text.substr(pos, name.size());
+    }
+    const std::string lowerTables[] = {"GN_PAISE", "GN_DIVIP"};
+    for (const std::string& table : lowerTables)
+        if (upperText.find(table) != std::string::npos)
+            return name;
+    return upperName;
+}
+
+const Json& Cell(const Answer& answer, std::size_t row, std::size_t column) {
+    return answer.rows.at(row).at(column);
+}
+
+std::string TextCellOf(const Answer& answer, std::size_t row, std::size_t column) {
+    const Json& cell = Cell(answer, row, column);
+    return cell.contains("v") && cell["v"].is_string() ? cell["v"].get<std::string>() : "";
+}
+
+long long IntegerCellOf(const Answer& answer, std::size_t row, std::size_t column) {
+    const Json& cell = Cell(answer, row, column);
+    if (cell.contains("v") && cell["v"].is_number())
+        return cell["v"].get<long long>();
+    return 0;
+}
+
+std::string NowText() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+struct KnownStatement {
+    const char* text;
+    const char* table;
+};
+
+// The statements EjecutarSQL runs: the clean-ups of the error log and process register.
+const std::vector<KnownStatement>& KnownStatements() {
+    static const std::vector<KnownStatement> statements = {
+        {" DELETE FROM GN_DLOGE  WHERE (COD_EMPR = :PSM_COD_EMPR)    AND (RMT_LOGP = "
+         ":PIN_RMT_LOGP)    AND (UPPER(RTRIM(COD_USUA)) = UPPER(RTRIM(:PST_COD_USUA)))    AND "
+         "(UPPER(RTRIM(COD_PROG)) = UPPER(RTRIM(:PST_COD_PROG))) ",
+         "GN_DLOGE"},
+        {" DELETE FROM GN_LOGPR  WHERE (COD_EMPR = :PSM_COD_EMPR)    AND (RMT_LOGP = "
+         ":PIN_RMT_LOGP)    AND (UPPER(RTRIM(COD_USUA)) = UPPER(RTRIM(:PST_COD_USUA)))    AND "
+         "(UPPER(RTRIM(COD_PROG)) = UPPER(RTRIM(:PST_COD_PROG))) ",
+         "GN_LOGPR"},
+        {" DELETE FROM GN_RGPRO  WHERE (COD_EMPR = :PSM_COD_EMPR) AND        (RMT_IPRO = "
+         ":PIN_RMT_IPRO) AND        (UPPER (COD_USUA) = UPPER (:PST_COD_USUA)) AND        "
+         "(UPPER (COD_PROG) = UPPER (:PST_COD_PROG)) ",
+         "GN_RGPRO"},
+    };
+    return statements;
+}
+
+Json ElementsOf(const Json& value) {
+    if (value.is_array())
+        return value;
+    if (value.is_object() && value.value("t", "") == "array" && value.contains("v") &&
+        value["v"].is_array())
+        return value["v"];
+    throw Refusal("EDatabaseError", "Se esperaba un arreglo de valores.");
+}
+
+} // namespace
+
+struct SuiteData::Impl {
+    suitedb::DatabaseTarget target;
+    std::string engineName;
+    int instance = ++instanceCounter;
+    std::mutex mutex;
+    std::map<std::thread::id, ThreadConnection> connections;
+    int nextConnection = 0;
+
+    ~Impl() {
+        std::lock_guard lock(mutex);
+        // Removing the connection closes it; it may belong to a thread that has ended.
+        for (auto& [thread, connection] : connections) {
+            connection.runner.reset();
+            QSqlDatabase::removeDatabase(connection.name);
+        }
+    }
+
+    QueryRunner& Runner() {
+        std::lock_guard lock(mutex);
+        auto found = connections.find(std::this_thread::get_id());
+        if (found != connections.end())
+            return *found->second.runner;
+        const QString name = QString("vappdata-%1-%2").arg(instance).arg(++nextConnection);
+        ThreadConnection connection{name, nullptr};
+        try {
+            QSqlDatabase db = suitedb::OpenConnection(target, name);
+            if (target.engine == suitedb::Engine::SQLite)
+                connection.runner = std::make_unique<SqliteRunner>(
+                    DriverHandle<sqlite3*>(db, "sqlite3*", "sqlite3*"));
+            else
+                connection.runner =
+                    std::make_unique<PgRunner>(DriverHandle<PGconn*>(db, "PGconn*", "pg_conn*"));
+        } catch (const suitedb::DatabaseError& error) {
+            QSqlDatabase::removeDatabase(name);
+            throw Refusal("EDatabaseError", error.what());
+        }
+        return *connections.emplace(std::this_thread::get_id(), std::move(connection))
+                    .first->second.runner;
+    }
+
+    Answer Trusted(const std::string& sql, const std::vector<BoundValue>& values) {
+        QueryRunner& runner = Runner();
+        const ScannedStatement scanned = ScanStatement(sql, runner.MarkerSymbol(), false);
+        return runner.Select(scanned.sql, values, ReadPolicy{});
+    }
+
+    long long TrustedWrite(const std::string& sql, const std::vector<BoundValue>& values) {
+        QueryRunner& runner = Runner();
+        const ScannedStatement scanned = ScanStatement(sql, runner.MarkerSymbol(), false);
+        return runner.Execute(scanned.sql, values);
+    }
+};
+
+SuiteData::SuiteData(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SuiteData::~SuiteData() = default;
+
+std::shared_ptr<SuiteData> SuiteData::Open(const std::string& url, bool createWithDemoData) {
+    auto impl = std::make_unique<Impl>();
+    try {
+        impl->target = suitedb::ParseDatabaseUrl(url);
+        impl->engineName = impl->target.engine == suitedb::Engine::SQLite ? "SQLite" : "PG";
+        const QString setupName = QString("vappdata-setup-%1").arg(impl->instance);
+        {
+            QSqlDatabase db = suitedb::OpenConnection(impl->target, setupName);
+            if (!suitedb::HasSchema(db))
+                suitedb::CreateSchema(db, impl->target.engine);
+            if (createWithDemoData) {
+                QSqlQuery count(db);
+                if (count.exec("SELECT COUNT(*) FROM GN_USUAR") && count.next() &&
+                    count.value(0).toLongLong() == 0)
+                    suitedb::FillDemoData(db, impl->target.engine, suitedb::DemoOptions{});
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(setupName);
+    } catch (const suitedb::DatabaseError& error) {
+        throw Refusal("EDatabaseError", error.what());
+    }
+    return std::make_shared<SuiteData>(std::move(impl));
+}
+
+std::string SuiteData::EngineName() const {
+    return impl_->engineName;
+}
+std::string SuiteData::DatabaseName() const {
+    return impl_->target.DatabaseName();
+}
+std::string SuiteData::ServerName() const {
+    return impl_->target.ServerName();
+}
+
+Json SuiteData::RunProvider(const ProviderRequest& request, const UserContext& user) {
+    try {
+        return RunProviderChecked(request, user);
+    } catch (const Json::exception&) {
+        throw Refusal("EDatabaseError", "La solicitud al proveedor no tiene el formato esperado.");
+    }
+}
+
+Json SuiteData::RunProviderChecked(const ProviderRequest& request, const UserContext& user) {
+    QueryRunner& runner = impl_->Runner();
+    const PlannedQuery query = PlanProviderQuery(request, user, impl_->engineName, runner);
+    Answer answer = runner.Select(query.sql, query.values, query.policy);
+    const std::string spellingSource = Trimmed(request.commandText).empty()
+                                           ? FindProvider(request.provider)->ownStatement
+                                           : request.commandText;
+    Json fields = Json::array();
+    for (const FieldDef& field : answer.fields) {
+        const std::string name =
+            impl_->engineName == "PG" ? SpellingIn(spellingSource, field.name) : field.name;
+        fields.push_back({{"name", name},
+                          {"type", field.type},
+                          {"size", field.size},
+                          {"required", field.required}});
+    }
+    Json rows = Json::array();
+    for (auto& row : answer.rows)
+        rows.push_back(std::move(row));
+    return Json{{"fields", std::move(fields)}, {"rows", std::move(rows)}};
+}
+
+std::optional<UserRecord> SuiteData::FindUser(const std::string& code) {
+    const std::string wanted = UpperAscii(Trimmed(code));
+    if (wanted.empty())
+        return std::nullopt;
+    const Answer answer = impl_->Trusted(
+        "SELECT COD_USUA, NOM_USUA, PER_USUA, CLA_SALT, CLA_HASH, CLA_ITER, IND_BLOQ, MEN_BLOQ "
+        "FROM GN_USUAR WHERE UPPER(RTRIM(COD_USUA)) = :CODIGO",
+        {BoundValue::Text(wanted)});
+    if (answer.rows.empty())
+        return std::nullopt;
+    UserRecord user;
+    user.code = Trimmed(TextCellOf(answer, 0, 0));
+    user.name = TextCellOf(answer, 0, 1);
+    user.profile = Trimmed(TextCellOf(answer, 0, 2));
+    user.salt = Trimmed(TextCellOf(answer, 0, 3));
+    user.hash = Trimmed(TextCellOf(answer, 0, 4));
+    user.iterations = static_cast<int>(IntegerCellOf(answer, 0, 5));
+    user.blocked = TextCellOf(answer, 0, 6) == "S";
+    user.blockMessage = TextCellOf(answer, 0, 7);
+    return user;
+}
+
+std::vector<std::pair<int, std::string>> SuiteData::UserCompanies(const std::string& code) {
+    const Answer answer =
+        impl_->Trusted("SELECT E.COD_EMPR, E.NOM_EMPR FROM GN_UEMPR U, GN_EMPRE E "
+                       "WHERE E.COD_EMPR = U.COD_EMPR AND UPPER(RTRIM(U.COD_USUA)) = :CODIGO "
+                       "ORDER BY E.COD_EMPR",
+                       {BoundValue::Text(UpperAscii(Trimmed(code)))});
+    std::vector<std::pair<int, std::string>> companies;
+    for (std::size_t r = 0; r < answer.rows.size(); ++r)
+        companies.emplace_back(static_cast<int>(IntegerCellOf(answer, r, 0)),
+                               Trimmed(TextCellOf(answer, r, 1)));
+    return companies;
+}
+
+bool SuiteData::VerifyPassword(const UserRecord& user, const std::string& password) {
+    if (user.hash.empty() || user.salt.empty() || user.iterations < 1)
+        return false;
+    try {
+        return suitedb::SameDigest(suitedb::HashPassword(password, user.salt, user.iterations),
+                                   user.hash);
+    } catch (const suitedb::DatabaseError&) {
+        return false;
+    }
+}
+
+int SuiteData::ExecuteKnown(const Json& request, const UserContext& user, std::string& error) {
+    try {
+        const Json elements = ElementsOf(request);
+        if (elements.empty())
+            throw Refusal("EDatabaseError", "Falta el texto de la sentencia.");
+        const auto text = TextOf(elements[0]);
+        const std::string normalized = NormalizedStatement(text.value_or(""));
+        const KnownStatement* known = nullptr;
+        for (const KnownStatement& statement : KnownStatements())
+            if (NormalizedStatement(statement.text) == normalized)
+                known = &statement;
+        if (!known)
+            throw Refusal("EAccessDenied",
+                          "La sentencia no está entre las permitidas por el servidor.");
+        const ScannedStatement scanned = ScanStatement(known->text, '?', false);
+        if (elements.size() - 1 != scanned.markers.size())
+            throw Refusal("EDatabaseError", "La sentencia espera " +
+                                                std::to_string(scanned.markers.size()) +
+                                                " valores y se recibieron " +
+                                                std::to_string(elements.size() - 1) + ".");
+        const auto company = IntegerOf(elements[1]);
+        if (!company || std::find(user.companies.begin(), user.companies.end(), *company) ==
+                            user.companies.end())
+            throw Refusal("EAccessDenied",
+                          "La empresa " +
+                              (company ? std::to_string(*company) : std::string("(vacía)")) +
+                              " no está autorizada para el usuario " + user.user);
+        std::vector<BoundValue> values;
+        for (std::size_t i = 1; i < elements.size(); ++i)
+            values.push_back(ToBound(elements[i], ""));
+        impl_->TrustedWrite(known->text, values);
+        return 0;
+    } catch (const Refusal& refusal) {
+        error = refusal.what();
+        return 1;
+    } catch (const Json::exception&) {
+        error = "La solicitud no tiene el formato esperado.";
+        return 1;
+    }
+}
+
+Json SuiteData::DiviPol(const Json& inputs, std::string& error, int& result) {
+    try {
+        const Json elements = ElementsOf(inputs);
+        std::vector<long long> codes;
+        for (const Json& element : elements) {
+            const auto code = IntegerOf(element);
+            codes.push_back(code.value_or(0));
+        }
+        if (codes.empty() || codes[0] <= 0)
+            throw Refusal("EDatabaseError", "Debe indicar el código del país.");
+        codes.resize(4, 0);
+        Json names = Json::array();
+        const Answer country = impl_->Trusted(
+            "SELECT nom_pais FROM gn_paise WHERE cod_pais = :PAIS", {BoundValue::Int(codes[0])});
+        names.push_back(
+            TextVariant(country.rows.empty() ? "NO EXISTE" : TextCellOf(country, 0, 0)));
+        // Each level is looked up within its parents; a level not given (0) stays empty.
+        static const char* levels[] = {"SELECT nom_mpio FROM gn_divip WHERE cod_pais = :P1 AND "
+                                       "cod_dpto = :P2 AND cod_mpio = 0 AND cod_loca = 0",
+                                       "SELECT nom_mpio FROM gn_divip WHERE cod_pais = :P1 AND "
+                                       "cod_dpto = :P2 AND cod_mpio = :P3 AND cod_loca = 0",
+                                       "SELECT nom_mpio FROM gn_divip WHERE cod_pais = :P1 AND "
+                                       "cod_dpto = :P2 AND cod_mpio = :P3 AND cod_loca = :P4"};
+        bool given = true;
+        for (int level = 1; level <= 3; ++level) {
+            given = given && codes[static_cast<std::size_t>(level)] > 0;
+            if (!given) {
+                names.push_back(TextVariant(""));
+                continue;
+            }
+            std::vector<BoundValue> values;
+            for (int k = 0; k <= level; ++k)
+                values.push_back(BoundValue::Int(codes[static_cast<std::size_t>(k)]));
+            const Answer found = impl_->Trusted(levels[level - 1], values);
+            names.push_back(
+                TextVariant(found.rows.empty() ? "NO EXISTE" : TextCellOf(found, 0, 0)));
+        }
+        result = 0;
+        return Tagged("array", names);
+    } catch (const Refusal& refusal) {
+        error = refusal.what();
+        result = 1;
+        return Tagged("array", Json::array());
+    } catch (const Json::exception&) {
+        error = "La solicitud no tiene el formato esperado.";
+        result = 1;
+        return Tagged("array", Json::array());
+    }
+}
+
+std::vector<Note> SuiteData::Notes(const std::string& program, const std::string& form,
+                                   const std::string& user) {
+    const Answer answer =
+        impl_->Trusted("SELECT COD_PROG, NOM_FORM, COD_USUA, FEC_NOTA, TXT_NOTA FROM GN_NOTAS "
+                       "WHERE UPPER(RTRIM(COD_PROG)) = :PROG AND NOM_FORM = :FORMA "
+                       "AND UPPER(RTRIM(COD_USUA)) = :USUA ORDER BY FEC_NOTA, RMT_NOTA",
+                       {BoundValue::Text(UpperAscii(Trimmed(program))), BoundValue::Text(form),
+                        BoundValue::Text(UpperAscii(Trimmed(user)))});
+    std::vector<Note> notes;
+    for (std::size_t r = 0; r < answer.rows.size(); ++r) {
+        const Json& when = Cell(answer, r, 3);
+        notes.push_back({Trimmed(TextCellOf(answer, r, 0)), TextCellOf(answer, r, 1),
+                         Trimmed(TextCellOf(answer, r, 2)),
+                         when.value("t", "") == "date" ? TextFromDayCount(when["v"].get<double>())
+                                                       : TextCellOf(answer, r, 3),
+                         TextCellOf(answer, r, 4)});
+    }
+    return notes;
+}
+
+void SuiteData::AddNote(const std::string& program, const std::string& form,
+                        const std::string& user, const std::string& text) {
+    if (Trimmed(program).empty() || Trimmed(user).empty())
+        throw Refusal("EDatabaseError", "La nota necesita el programa y el usuario.");
+    impl_->TrustedWrite("INSERT INTO GN_NOTAS (COD_PROG, NOM_FORM, COD_USUA, FEC_NOTA, TXT_NOTA) "
+                        "VALUES (:PROG, :FORMA, :USUA, :FECHA, :TEXTO)",
+                        {BoundValue::Text(Trimmed(program)), BoundValue::Text(form),
+                         BoundValue::Text(Trimmed(user)), BoundValue::Date(NowText()),
+                         BoundValue::Text(text)});
+}
+
+} // namespace appsrv

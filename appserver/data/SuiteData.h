@@ -1,0 +1,108 @@
+// The application server's access to the suite's database: providers, the
+// statement policy, users, known statements, political divisions and notes.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace appsrv {
+
+// Values travel as the tagged variants of the wire protocol ({"t":"i2","v":5} ...).
+using Json = nlohmann::json;
+
+// A failure answered to the client as {"error":{"class":..,"message":..}}; never a crash.
+struct Refusal : std::runtime_error {
+    std::string errorClass; // "EDatabaseError", "EAccessDenied", "EConvertError", "Exception"
+    Refusal(std::string cls, const std::string& message);
+};
+
+// Who asks: filled by the session layer after a checked login.
+struct UserContext {
+    std::string user;
+    std::vector<int> companies; // the companies the user may see (GN_UEMPR)
+    bool audit = false;
+};
+
+struct ProviderRequest {
+    std::string provider;
+    std::string commandText;         // empty: the provider's own statement
+    Json params = Json::array();     // [{"name","type","direction","value":<variant>}]
+    Json conditions = Json::array(); // [{"field","op","value":<variant>}]
+    Json order = Json::array();      // ["COD_ENTI", "NOM_ENTI DESC"]
+};
+
+// One row of GN_USUAR.
+struct UserRecord {
+    std::string code;
+    std::string name;
+    std::string profile; // e.g. "1A", "1CNNNNS"
+    std::string salt;    // hex
+    std::string hash;    // hex PBKDF2-HMAC-SHA256
+    int iterations = 0;
+    bool blocked = false;
+    std::string blockMessage;
+};
+
+// One row of GN_NOTAS (the notes window of the suite's notes button).
+struct Note {
+    std::string program;
+    std::string form;
+    std::string user;
+    std::string written; // "YYYY-MM-DD HH:MM:SS"
+    std::string text;
+};
+
+// Thread-safe: every calling thread gets its own database connection.
+class SuiteData {
+public:
+    struct Impl;
+    explicit SuiteData(std::unique_ptr<Impl> impl);
+    ~SuiteData();
+    SuiteData(const SuiteData&) = delete;
+    SuiteData& operator=(const SuiteData&) = delete;
+
+    // url: "sqlite:/path/file.db", "/path/file.db", "postgresql://user@host:port/db" or
+    // "host=... port=... user=... dbname=...". The schema is created when missing; with
+    // createWithDemoData an empty database also gets the demo data. Throws Refusal.
+    static std::shared_ptr<SuiteData> Open(const std::string& url, bool createWithDemoData);
+
+    std::string EngineName() const; // "SQLite" or "PG"
+    std::string DatabaseName() const;
+    std::string ServerName() const;
+
+    // {"fields":[{"name","type","size","required"}],"rows":[[<variant>...]]}; throws Refusal.
+    Json RunProvider(const ProviderRequest& request, const UserContext& user);
+
+    std::optional<UserRecord> FindUser(const std::string& code);
+    // The user's companies (code, name), ordered by code.
+    std::vector<std::pair<int, std::string>> UserCompanies(const std::string& code);
+    // PBKDF2-HMAC-SHA256 with the stored salt and iterations, constant-time compare.
+    bool VerifyPassword(const UserRecord& user, const std::string& password);
+
+    // EjecutarSQL: request is an array variant (or plain array) of the statement text and
+    // its values in marker order. Only the suite's known statements run. Returns 1 with
+    // error set when refused or failed, 0 when run.
+    int ExecuteKnown(const Json& request, const UserContext& user, std::string& error);
+
+    // DiviPol: inputs (country, department, municipality, locality) → array variant of the
+    // four names ("NO EXISTE" when not found). result 0: answered; other: error says why.
+    Json DiviPol(const Json& inputs, std::string& error, int& result);
+
+    std::vector<Note> Notes(const std::string& program, const std::string& form,
+                            const std::string& user);
+    void AddNote(const std::string& program, const std::string& form, const std::string& user,
+                 const std::string& text);
+
+private:
+    Json RunProviderChecked(const ProviderRequest& request, const UserContext& user);
+
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace appsrv

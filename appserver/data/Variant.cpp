@@ -1,0 +1,318 @@
+#include "Variant.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace appsrv {
+
+namespace {
+
+// Days from 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
+constexpr long long DaysFromCivil(long long y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+void CivilFromDays(long long z, long long& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    y = static_cast<long long>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y += m <= 2;
+}
+
+// constexpr: callers may run during static initialisation of other units.
+constexpr long long kOleEpoch = DaysFromCivil(1899, 12, 30);
+
+bool IsLeap(long long y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+unsigned DaysInMonth(long long y, unsigned m) {
+    static const unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && IsLeap(y) ? 29 : days[m - 1];
+}
+
+bool ReadNumber(const std::string& text, std::size_t& pos, std::size_t digits, unsigned& out) {
+    out = 0;
+    for (std::size_t i = 0; i < digits; ++i, ++pos) {
+        if (pos >= text.size() || text[pos] < '0' || text[pos] > '9')
+            return false;
+        out = out * 10 + static_cast<unsigned>(text[pos] - '0');
+    }
+    return true;
+}
+
+Refusal ConvertError(const std::string& what) {
+    return Refusal("EConvertError", what);
+}
+
+bool IsIntegerTag(const std::string& t) {
+    return t == "i1" || t == "i2" || t == "i4" || t == "i8" || t == "u1" || t == "u2" ||
+           t == "u4" || t == "u8";
+}
+
+bool IsRealTag(const std::string& t) {
+    return t == "r4" || t == "r8" || t == "cy";
+}
+
+bool IsDateType(const std::string& fieldType) {
+    return fieldType == "ftDateTime" || fieldType == "ftDate" || fieldType == "ftTime" ||
+           fieldType == "ftTimeStamp";
+}
+
+std::string TagOf(const Json& variant) {
+    if (!variant.is_object() || !variant.contains("t") || !variant["t"].is_string())
+        throw ConvertError("El valor recibido no tiene el formato de variante esperado.");
+    return variant["t"].get<std::string>();
+}
+
+double FiniteNumber(const Json& variant) {
+    if (!variant.contains("v") || !variant["v"].is_number())
+        throw ConvertError("El valor numérico recibido no es válido.");
+    const double value = variant["v"].get<double>();
+    if (!std::isfinite(value))
+        throw ConvertError("El valor numérico recibido no es finito.");
+    return value;
+}
+
+long long IntegerValue(const Json& variant) {
+    if (!variant.contains("v") || !variant["v"].is_number_integer())
+        throw ConvertError("El valor entero recibido no es válido.");
+    if (variant["v"].is_number_unsigned()) {
+        const auto value = variant["v"].get<unsigned long long>();
+        if (value > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+            throw ConvertError("El valor entero recibido es demasiado grande.");
+        return static_cast<long long>(value);
+    }
+    return variant["v"].get<long long>();
+}
+
+std::string StringValue(const Json& variant) {
+    if (!variant.contains("v") || !variant["v"].is_string())
+        throw ConvertError("El texto recibido no es válido.");
+    return variant["v"].get<std::string>();
+}
+
+BoundValue DateFromNumber(double days) {
+    if (days < -657434.0 || days > 2958465.99999)
+        throw ConvertError("La fecha recibida está fuera de rango.");
+    return BoundValue::Date(TextFromDayCount(days));
+}
+
+BoundValue DateFromText(const std::string& text) {
+    const auto days = DayCountFromText(text);
+    if (!days)
+        throw ConvertError("'" + text +
+                           "' no es una fecha válida (se espera AAAA-MM-DD HH:MM:SS).");
+    return BoundValue::Date(TextFromDayCount(*days));
+}
+
+} // namespace
+
+Json Tagged(const char* tag, Json value) {
+    return Json{{"t", tag}, {"v", std::move(value)}};
+}
+Json NullVariant() {
+    return Json{{"t", "null"}};
+}
+Json TextVariant(const std::string& text) {
+    return Tagged("str", text);
+}
+
+std::optional<double> DayCountFromText(const std::string& text) {
+    std::size_t pos = 0;
+    unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millis = 0;
+    if (!ReadNumber(text, pos, 4, year) || pos >= text.size() || text[pos++] != '-' ||
+        !ReadNumber(text, pos, 2, month) || pos >= text.size() || text[pos++] != '-' ||
+        !ReadNumber(text, pos, 2, day))
+        return std::nullopt;
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+        return std::nullopt;
+    if (pos < text.size()) {
+        if ((text[pos] != ' ' && text[pos] != 'T') || !ReadNumber(text, ++pos, 2, hour) ||
+            pos >= text.size() || text[pos++] != ':' || !ReadNumber(text, pos, 2, minute))
+            return std::nullopt;
+        if (pos < text.size() && text[pos] == ':' && !ReadNumber(text, ++pos, 2, second))
+            return std::nullopt;
+        if (pos < text.size() && text[pos] == '.') {
+            ++pos;
+            unsigned scale = 100;
+            while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+                millis += static_cast<unsigned>(text[pos++] - '0') * scale;
+                scale /= 10;
+            }
+        }
+        if (pos != text.size() || hour > 23 || minute > 59 || second > 59)
+            return std::nullopt;
+    }
+    const long long days = DaysFromCivil(year, month, day) - kOleEpoch;
+    const double fraction = (hour * 3600.0 + minute * 60.0 + second + millis / 1000.0) / 86400.0;
+    // Before the epoch the day is negative and the time still counts forward from it.
+    return days >= 0 ? days + fraction : days - fraction;
+}
+
+std::string TextFromDayCount(double days) {
+    long long whole = static_cast<long long>(std::trunc(days));
+    long long seconds = std::llround(std::fabs(days - static_cast<double>(whole)) * 86400.0);
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        whole += days >= 0 ? 1 : -1;
+    }
+    long long y;
+    unsigned m, d;
+    CivilFromDays(whole + kOleEpoch, y, m, d);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04lld-%02u-%02u %02lld:%02lld:%02lld", y, m, d,
+                  seconds / 3600, (seconds / 60) % 60, seconds % 60);
+    return text;
+}
+
+BoundValue ToBound(const Json& variant, const std::string& fieldType) {
+    const std::string tag = TagOf(variant);
+    if (tag == "null" || tag == "empty")
+        return BoundValue::Null();
+    if (IsIntegerTag(tag))
+        return IsDateType(fieldType) ? DateFromNumber(static_cast<double>(IntegerValue(variant)))
+                                     : BoundValue::Int(IntegerValue(variant));
+    if (IsRealTag(tag))
+        return IsDateType(fieldType) ? DateFromNumber(FiniteNumber(variant))
+                                     : BoundValue::Real(FiniteNumber(variant));
+    if (tag == "date")
+        return DateFromNumber(FiniteNumber(variant));
+    if (tag == "str")
+        return IsDateType(fieldType) ? DateFromText(StringValue(variant))
+                                     : BoundValue::Text(StringValue(variant));
+    if (tag == "dec") {
+        const std::string text = StringValue(variant);
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end || !std::isfinite(value))
+            throw ConvertError("'" + text + "' no es un número decimal válido.");
+        return BoundValue::Real(value);
+    }
+    if (tag == "bool") {
+        if (!variant.contains("v") || !variant["v"].is_boolean())
+            throw ConvertError("El valor lógico recibido no es válido.");
+        return BoundValue::Bool(variant["v"].get<bool>());
+    }
+    if (tag == "blob") {
+        const auto bytes = Base64Decode(StringValue(variant));
+        if (!bytes)
+            throw ConvertError("El contenido binario recibido no es base64 válido.");
+        return BoundValue::Blob(*bytes);
+    }
+    throw ConvertError("El tipo de valor '" + tag + "' no se puede usar como parámetro.");
+}
+
+std::optional<long long> IntegerOf(const Json& variant) {
+    const std::string tag = TagOf(variant);
+    if (tag == "null" || tag == "empty")
+        return std::nullopt;
+    if (IsIntegerTag(tag))
+        return IntegerValue(variant);
+    if (IsRealTag(tag)) {
+        const double value = FiniteNumber(variant);
+        if (value != std::trunc(value) || std::fabs(value) > 9.0e15)
+            throw ConvertError("Se esperaba un número entero.");
+        return static_cast<long long>(value);
+    }
+    if (tag == "str" || tag == "dec") {
+        const std::string text = StringValue(variant);
+        char* end = nullptr;
+        const long long value = std::strtoll(text.c_str(), &end, 10);
+        if (text.empty() || *end)
+            throw ConvertError("'" + text + "' no es un número entero válido.");
+        return value;
+    }
+    throw ConvertError("Se esperaba un número entero.");
+}
+
+std::optional<std::string> TextOf(const Json& variant) {
+    const std::string tag = TagOf(variant);
+    if (tag == "null" || tag == "empty")
+        return std::nullopt;
+    if (tag == "str" || tag == "dec")
+        return StringValue(variant);
+    if (IsIntegerTag(tag))
+        return std::to_string(IntegerValue(variant));
+    throw ConvertError("Se esperaba un texto.");
+}
+
+std::string Base64Encode(const std::string& bytes) {
+    static constexpr char alphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned n = (static_cast<unsigned char>(bytes[i]) << 16) |
+                           (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                           static_cast<unsigned char>(bytes[i + 2]);
+        out += alphabet[(n >> 18) & 63];
+        out += alphabet[(n >> 12) & 63];
+        out += alphabet[(n >> 6) & 63];
+        out += alphabet[n & 63];
+    }
+    if (i < bytes.size()) {
+        unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size())
+            n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        out += alphabet[(n >> 18) & 63];
+        out += alphabet[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? alphabet[(n >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+std::optional<std::string> Base64Decode(const std::string& text) {
+    auto value = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z')
+            return c - 'A';
+        if (c >= 'a' && c <= 'z')
+            return c - 'a' + 26;
+        if (c >= '0' && c <= '9')
+            return c - '0' + 52;
+        if (c == '+')
+            return 62;
+        if (c == '/')
+            return 63;
+        return -1;
+    };
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        int v[4];
+        int padding = 0;
+        for (int k = 0; k < 4; ++k) {
+            const char c = text[i + static_cast<std::size_t>(k)];
+            if (c == '=' && i + 4 == text.size() && k >= 2) {
+                v[k] = 0;
+                ++padding;
+            } else if (padding || (v[k] = value(c)) < 0) {
+                return std::nullopt;
+            }
+        }
+        const unsigned n = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
+        out += static_cast<char>((n >> 16) & 0xff);
+        if (padding < 2)
+            out += static_cast<char>((n >> 8) & 0xff);
+        if (padding < 1)
+            out += static_cast<char>(n & 0xff);
+    }
+    return out;
+}
+
+} // namespace appsrv

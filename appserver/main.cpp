@@ -1,0 +1,117 @@
+// vnmzelbo-appserver: the suite's application server as a standalone process.
+
+#include "AppServer.h"
+#include "HttpTransport.h"
+#include "RemoteForwarder.h"
+#include "ServerError.h"
+#include "ServerOptions.h"
+#include "SuiteDataAccess.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+#include <pthread.h>
+#include <thread>
+
+namespace {
+
+std::mutex gLogMutex;
+
+void LogLine(const std::string& line) {
+    std::lock_guard lock(gLogMutex);
+    std::cerr << QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toStdString() << ' '
+              << line << std::endl;
+}
+
+appsrv::ServerSettings SettingsOf(const appsrv::ServerOptions& o) {
+    appsrv::ServerSettings s;
+    s.launchMarkerRequired = o.launchMarkerRequired;
+    s.shortDateFormat = o.dateFormat;
+    s.idleExpiry = std::chrono::minutes(o.idleMinutes);
+    s.threadCount = o.threadCount;
+    s.trace = o.trace;
+    s.setAppserverChoosesData = false;
+    s.log = LogLine;
+    return s;
+}
+
+/// Blocks SIGINT/SIGTERM in every thread; a watcher thread receives them.
+sigset_t BlockStopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    return set;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv); // Qt SQL drivers need the application object
+    std::vector<std::string> args(argv + 1, argv + argc);
+    appsrv::ServerOptions options;
+    std::string error;
+    if (!appsrv::ParseServerOptions(args, options, error)) {
+        std::cerr << error << "\n" << appsrv::ServerUsage();
+        return 2;
+    }
+    if (options.showHelp) {
+        std::cout << appsrv::ServerUsage();
+        return 0;
+    }
+    appsrv::ListenOptions listen;
+    if (!appsrv::SplitHostPort(options.listen, listen.host, listen.port, 8211)) {
+        std::cerr << "Dirección de escucha no válida: " << options.listen << "\n";
+        return 2;
+    }
+    if (!options.databasePassword.empty()) {
+        // libpq reads it from here, so the password never sits in a URL or a log.
+        setenv("PGPASSWORD", options.databasePassword.c_str(), 1);
+    }
+    const sigset_t stopSignals = BlockStopSignals();
+
+    const bool demo = options.demoData;
+    appsrv::AppServer server(SettingsOf(options), [demo](const std::string& url) {
+        return appsrv::OpenSuiteData(url, demo);
+    });
+    try {
+        server.UseDatabase(options.database);
+    } catch (const appsrv::ServerError& e) {
+        std::cerr << "No se pudo abrir la base de datos: " << e.what() << "\n";
+        return 1;
+    }
+
+    listen.tlsCert = options.tlsCert;
+    listen.tlsKey = options.tlsKey;
+    listen.log = LogLine;
+    appsrv::HttpTransport http(server, listen);
+    if (!http.Bind(error)) {
+        std::cerr << "No se pudo iniciar el servidor: " << error << "\n";
+        return 1;
+    }
+    std::atomic<bool> signalled{false};
+    std::thread watcher([&] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        signalled = true;
+        LogLine("señal " + std::to_string(signal) + ": deteniendo el servidor");
+        http.Stop();
+    });
+    const bool tls = !options.tlsCert.empty() && !options.tlsKey.empty();
+    LogLine(std::string("escuchando en ") + (tls ? "https://" : "http://") + listen.host + ":" +
+            std::to_string(http.Port()));
+    std::cout << "PORT " << http.Port() << std::endl; // lets a launcher learn a port given as 0
+    http.Serve();
+    if (!signalled) {
+        pthread_kill(watcher.native_handle(), SIGTERM); // Serve ended alone: wake the watcher
+    }
+    watcher.join();
+    LogLine("servidor detenido");
+    return 0;
+}

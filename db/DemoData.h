@@ -1,0 +1,41 @@
+// Deterministic demo and benchmark data for the suite's database.
+#pragma once
+
+#include "SuiteDatabase.h"
+
+#include <cstdint>
+#include <string>
+
+namespace suitedb {
+
+struct DemoOptions {
+    int companies = 2;
+    int entities = 4;   // fund entities of kind "CCF" (branch 0) per company
+    int concepts = 3;   // contribution concepts paid to "CCF" per company
+    int employees = 25; // per company
+    int months = 6;
+    long long maxContributions = 0; // 0: every generated NM_PROPA row
+    std::uint64_t seed = 20240101;
+    int passwordIterations = 120000;
+    int firstYear = 2024;
+    int firstMonth = 1;
+};
+
+// 5 companies x 250 entities x 4 concepts = 5,000 selection rows; 1,000,000 NM_PROPA rows.
+DemoOptions BenchOptions();
+
+// Password of the demo users: env VM_DEMO_PASSWORD, else the demo value "vorden".
+std::string DemoPassword();
+
+struct DemoSummary {
+    long long companies = 0;
+    long long entities = 0;
+    long long concepts = 0;
+    long long contributions = 0;
+    long long selectionRows = 0; // rows of the report's entity/concept selection
+};
+
+// Fills an empty database (schema already created) in one transaction.
+DemoSummary FillDemoData(QSqlDatabase& db, Engine engine, const DemoOptions& options);
+
+} // namespace suitedb

@@ -1,0 +1,192 @@
+#include "SuiteDatabase.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <libpq-fe.h>
+
+#include <memory>
+
+namespace suitedb {
+
+namespace {
+
+bool StartsWith(const std::string& text, std::string_view prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool EndsWith(const std::string& text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool LooksLikePostgres(const std::string& url) {
+    return StartsWith(url, "postgresql://") || StartsWith(url, "postgres://") ||
+           url.find('=') != std::string::npos;
+}
+
+// libpq parses both the URL and the key=value forms; we keep only what was given.
+std::map<std::string, std::string> ParseConninfo(const std::string& url) {
+    char* error = nullptr;
+    std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(
+        PQconninfoParse(url.c_str(), &error), &PQconninfoFree);
+    if (!options) {
+        std::string reason = error ? error : "";
+        PQfreemem(error);
+        throw DatabaseError("La dirección de la base de datos PostgreSQL no es válida: " + reason);
+    }
+    std::map<std::string, std::string> params;
+    for (auto* option = options.get(); option->keyword; ++option) {
+        if (option->val && *option->val)
+            params[option->keyword] = option->val;
+    }
+    return params;
+}
+
+std::string ParamOr(const std::map<std::string, std::string>& params, const std::string& key,
+                    const std::string& fallback) {
+    auto found = params.find(key);
+    return found == params.end() ? fallback : found->second;
+}
+
+// libpq quoting for connect options: single quotes, backslash escapes.
+std::string QuoteConninfoValue(const std::string& value) {
+    std::string quoted = "'";
+    for (char c : value) {
+        if (c == '\'' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "'";
+}
+
+QSqlDatabase OpenSqlite(const DatabaseTarget& target, const QString& name) {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+    db.setDatabaseName(QString::fromStdString(target.sqlitePath));
+    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=15000");
+    return db;
+}
+
+QSqlDatabase OpenPostgres(const DatabaseTarget& target, const QString& name) {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name);
+    QStringList extra;
+    for (const auto& [key, value] : target.pgParams) {
+        const QString text = QString::fromStdString(value);
+        if (key == "host" || key == "hostaddr")
+            db.setHostName(text);
+        else if (key == "port")
+            db.setPort(text.toInt());
+        else if (key == "user")
+            db.setUserName(text);
+        else if (key == "password")
+            db.setPassword(text);
+        else if (key == "dbname")
+            db.setDatabaseName(text);
+        else
+            extra << QString::fromStdString(key + "=" + QuoteConninfoValue(value));
+    }
+    db.setConnectOptions(extra.join(';'));
+    return db;
+}
+
+void PrepareSqliteSession(QSqlDatabase& db) {
+    ExecuteStatement(db, "PRAGMA foreign_keys = ON");
+    // WAL lets the server's reader threads work while a writer commits.
+    QSqlQuery query(db);
+    query.exec("PRAGMA journal_mode = WAL");
+}
+
+} // namespace
+
+std::string DatabaseTarget::DatabaseName() const {
+    if (engine == Engine::SQLite)
+        return sqlitePath;
+    return ParamOr(pgParams, "dbname", ParamOr(pgParams, "user", ""));
+}
+
+std::string DatabaseTarget::ServerName() const {
+    if (engine == Engine::SQLite)
+        return "local";
+    return ParamOr(pgParams, "host", "localhost") + ":" + ParamOr(pgParams, "port", "5432");
+}
+
+DatabaseTarget ParseDatabaseUrl(const std::string& url) {
+    DatabaseTarget target;
+    if (StartsWith(url, "sqlite:")) {
+        std::string path = url.substr(7);
+        if (StartsWith(path, "//"))
+            path = path.substr(2);
+        target.sqlitePath = path;
+    } else if (LooksLikePostgres(url)) {
+        target.engine = Engine::PG;
+        target.pgParams = ParseConninfo(url);
+    } else if (EndsWith(url, ".db")) {
+        target.sqlitePath = url;
+    } else {
+        throw DatabaseError("No se reconoce la dirección de la base de datos: " + url);
+    }
+    if (target.engine == Engine::SQLite && target.sqlitePath.empty())
+        throw DatabaseError("Falta la ruta del archivo de la base de datos SQLite.");
+    return target;
+}
+
+QSqlDatabase OpenConnection(const DatabaseTarget& target, const QString& connectionName) {
+    QSqlDatabase db = target.engine == Engine::SQLite ? OpenSqlite(target, connectionName)
+                                                      : OpenPostgres(target, connectionName);
+    if (!db.isValid())
+        throw DatabaseError("El controlador de base de datos no está instalado.");
+    if (!db.open()) {
+        const std::string reason = db.lastError().text().toStdString();
+        throw DatabaseError("No se pudo abrir la base de datos " + target.DatabaseName() + ": " +
+                            reason);
+    }
+    if (target.engine == Engine::SQLite)
+        PrepareSqliteSession(db);
+    return db;
+}
+
+bool HasSchema(const QSqlDatabase& db) {
+    const QStringList tables = db.tables();
+    return tables.contains("GN_EMPRE", Qt::CaseInsensitive) &&
+           tables.contains("NM_PROPA", Qt::CaseInsensitive) &&
+           tables.contains("GN_USUAR", Qt::CaseInsensitive);
+}
+
+void ExecuteStatement(QSqlDatabase& db, const QString& sql) {
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        throw DatabaseError("Error en la base de datos: " + query.lastError().text().toStdString());
+}
+
+void ExecuteScript(QSqlDatabase& db, std::string_view script) {
+    // Comment lines go first, so that a ';' inside them never splits a statement.
+    QString code;
+    for (const QString& line :
+         QString::fromUtf8(script.data(), static_cast<qsizetype>(script.size())).split('\n')) {
+        if (!line.trimmed().startsWith("--"))
+            code += line + '\n';
+    }
+    for (const QString& statement : code.split(';')) {
+        const QString text = statement.trimmed();
+        if (!text.isEmpty())
+            ExecuteStatement(db, text);
+    }
+}
+
+void CreateSchema(QSqlDatabase& db, Engine engine) {
+    if (!db.transaction())
+        throw DatabaseError("No se pudo iniciar la creación del esquema: " +
+                            db.lastError().text().toStdString());
+    try {
+        ExecuteScript(db, SchemaText(engine));
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit())
+        throw DatabaseError("No se pudo crear el esquema: " + db.lastError().text().toStdString());
+}
+
+} // namespace suitedb

@@ -1,0 +1,125 @@
+#include "reportengine/FrxReport.h"
+
+#include "reportengine/LayoutBuilder.h"
+#include "reportengine/ReportExporters.h"
+#include "reportengine/ReportPreview.h"
+
+namespace report {
+
+void TfrxPDFExport::Export(const PreparedReport& report, const QString& fileName) {
+    exportToPdf(report, fileName, Settings);
+}
+
+void TfrxSimpleTextExport::Export(const PreparedReport& report, const QString& fileName) {
+    writeTextFile(fileName, exportToText(report));
+}
+
+void TfrxHTMLExport::Export(const PreparedReport& report, const QString& fileName) {
+    writeTextFile(fileName, exportToHtml(report));
+}
+
+void TfrxCSVExport::Export(const PreparedReport& report, const QString& fileName) {
+    writeTextFile(fileName, exportToCsv(report, Separator));
+}
+
+TfrxReport::TfrxReport() = default;
+TfrxReport::~TfrxReport() = default;
+
+ReportPage& TfrxReport::AddPage(const QString& pageName) {
+    m_pages.push_back(std::make_unique<ReportPage>());
+    m_pages.back()->name = pageName;
+    return *m_pages.back();
+}
+
+ReportPage* TfrxReport::FindPage(const QString& pageName) const {
+    for (const auto& page : m_pages) {
+        if (page->name.compare(pageName, Qt::CaseInsensitive) == 0)
+            return page.get();
+    }
+    return nullptr;
+}
+
+void TfrxReport::ClearLayout() {
+    m_pages.clear();
+    Variables.clear();
+    Script = LayoutScript();
+    OnStartReport.clear();
+}
+
+void TfrxReport::AddDataSet(const QString& name, IReportData* data) {
+    m_data.insert(name.toLower(), data);
+}
+
+void TfrxReport::AddDataSet(const QString& name, std::shared_ptr<IReportData> data) {
+    m_ownedData.push_back(data);
+    AddDataSet(name, data.get());
+}
+
+void TfrxReport::AddDataSet(const QString& name, db::TDataSet& dataSet) {
+    AddDataSet(name, std::make_shared<DataSetView>(dataSet));
+}
+
+IReportData* TfrxReport::FindDataSet(const QString& name) const {
+    return m_data.value(name.toLower());
+}
+
+bool TfrxReport::PrepareReport(bool clearLast) {
+    PrepareSetup setup;
+    for (const auto& page : m_pages)
+        setup.pages.push_back(page.get());
+    setup.findData = [this](const QString& name) { return FindDataSet(name); };
+    setup.script = &Script;
+    setup.getValue = [this](const QString& name, Value& value) {
+        if (!OnGetValue)
+            return;
+        rtl::Variant answer;
+        OnGetValue(name, answer);
+        value = valueFromVariant(answer);
+    };
+    setup.format = PlatformFormat ? ValueFormat::platform() : Format;
+    setup.printIfEmpty = PrintIfEmpty;
+    setup.startProcedure = OnStartReport;
+    setup.progress = OnProgress;
+    setup.title = ReportTitle.isEmpty() ? Name : ReportTitle;
+    if (clearLast) {
+        m_prepared.clear();
+        m_lastResult = prepareReport(setup, m_prepared);
+    } else {
+        PreparedReport more;
+        m_lastResult = prepareReport(setup, more);
+        for (PreparedPage& page : more.pages)
+            m_prepared.pages.push_back(std::move(page));
+        m_prepared.title = more.title;
+    }
+    return !m_lastResult.cancelled && !m_prepared.isEmpty();
+}
+
+void TfrxReport::ShowReport(QWidget* parent) {
+    PrepareReport(true);
+    ShowPreparedReport(parent);
+}
+
+void TfrxReport::ShowPreparedReport(QWidget* parent) {
+    ReportPreview preview(m_prepared, parent);
+    if (OnLayoutEdited || !LayoutText.isEmpty()) {
+        preview.setLayoutEditor(LayoutText, [this](const QString& text) {
+            if (OnLayoutEdited)
+                OnLayoutEdited(text);
+            else
+                BuildReportFromText(*this, text, Name);
+            LayoutText = text;
+            PrepareReport(true);
+        });
+    }
+    preview.exec();
+}
+
+void TfrxReport::Export(TfrxCustomExportFilter& filter) {
+    if (m_prepared.isEmpty())
+        PrepareReport(true);
+    if (filter.FileName.isEmpty())
+        throw ReportError(QStringLiteral("No se indicó el archivo de la exportación"));
+    filter.Export(m_prepared, filter.FileName);
+}
+
+} // namespace report

@@ -1,0 +1,97 @@
+#pragma once
+// A small in-memory stand-in for the suite database, so the session and
+// method layer can be tested without one.
+
+#include "DataAccess.h"
+#include "ServerError.h"
+
+#include <map>
+#include <mutex>
+
+namespace appsrv::testing {
+
+class FakeData final : public DataAccess {
+public:
+    struct User {
+        UserAccount account;
+        std::string password;
+        std::vector<std::pair<int, std::string>> companies;
+    };
+
+    FakeData() {
+        Add({"ADMIN", "1A", false, ""}, "secreto", {{1, "Empresa Uno"}, {2, "Dos \"S.A.\""}});
+        Add({"CONSUL", "1CNNNNS", false, ""}, "secreto", {{1, "Empresa Uno"}});
+        Add({"BLOQUEO", "1D", true, "Usuario bloqueado por el administrador"}, "secreto",
+            {{1, "Empresa Uno"}});
+        Add({"SINEMPR", "1D", false, ""}, "secreto", {});
+    }
+
+    void Add(UserAccount account, std::string password,
+             std::vector<std::pair<int, std::string>> companies) {
+        users_[account.code] = User{account, std::move(password), std::move(companies)};
+    }
+
+    std::string EngineName() const override { return "SQLite"; }
+    std::string DatabaseName() const override { return "fake.db"; }
+    std::string ServerName() const override { return "local"; }
+
+    std::optional<UserAccount> FindUser(const std::string& code) override {
+        auto it = users_.find(code);
+        return it == users_.end() ? std::nullopt : std::optional(it->second.account);
+    }
+    bool CheckPassword(const std::string& code, const std::string& password) override {
+        auto it = users_.find(code);
+        return it != users_.end() && it->second.password == password;
+    }
+    std::vector<std::pair<int, std::string>> UserCompanies(const std::string& code) override {
+        auto it = users_.find(code);
+        return it == users_.end() ? std::vector<std::pair<int, std::string>>{}
+                                  : it->second.companies;
+    }
+
+    Json RunProvider(const ProviderQuery& query, const CallerContext& caller) override {
+        std::lock_guard lock(mutex_);
+        lastQuery = query;
+        lastCaller = caller;
+        ++providerCalls;
+        if (query.commandText.find("DELETE") != std::string::npos) {
+            throw ServerError("EDatabaseError", "Sólo se permiten consultas de lectura.");
+        }
+        Json rows = Json::array();
+        for (int company : caller.companies) {
+            rows.push_back(Json::array({wire::I2(company), wire::Str("Empresa")}));
+        }
+        return Json{{"fields", Json::array({{{"name", "COD_EMPR"}, {"type", "ftSmallint"}},
+                                            {{"name", "NOM_EMPR"}, {"type", "ftString"}}})},
+                    {"rows", rows}};
+    }
+
+    int ExecuteKnown(const Json& request, const CallerContext&, std::string& error) override {
+        const auto items = wire::Items(request);
+        if (items.empty() || wire::AsText(items[0]).value_or("").rfind("DELETE FROM GN_", 0)) {
+            error = "Sentencia no permitida.";
+            return 1;
+        }
+        return 0;
+    }
+
+    Json DiviPol(const Json& inputs, std::string& error, int& result) override {
+        if (wire::Items(inputs).empty()) {
+            error = "Faltan los datos de la división política.";
+            result = 1;
+            return wire::Array({});
+        }
+        result = 0;
+        return wire::Array({wire::Str("COLOMBIA"), wire::Str("ANTIOQUIA")});
+    }
+
+    std::mutex mutex_;
+    ProviderQuery lastQuery;
+    CallerContext lastCaller;
+    int providerCalls = 0;
+
+private:
+    std::map<std::string, User> users_;
+};
+
+} // namespace appsrv::testing

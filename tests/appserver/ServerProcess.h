@@ -1,0 +1,37 @@
+#pragma once
+// Starts the standalone vnmzelbo-appserver on a free loopback port for a
+// test and stops it at the end.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace appsrv::testing {
+
+class ServerProcess {
+public:
+    /// extraArgs after --listen; port 0 lets the server choose.
+    ServerProcess(const QStringList& extraArgs, int port = 0);
+    ~ServerProcess();
+
+    bool Started() const { return port_ > 0; }
+    int Port() const { return port_; }
+    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+    QString Output() const { return output_; }
+    void Kill();
+    void Freeze();
+    void Thaw();
+
+private:
+    std::unique_ptr<QProcess> process_;
+    int port_ = 0;
+    QString output_;
+    QString logFile_;
+};
+
+/// bin folder of the build (beside the test executable).
+QString BinFolder();
+
+} // namespace appsrv::testing

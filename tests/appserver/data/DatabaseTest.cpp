@@ -1,0 +1,154 @@
+// Schema creation, the data generator and the users it writes, on both engines.
+#include "DataFixture.h"
+#include "DemoData.h"
+#include "PasswordHash.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace appdata_test {
+namespace {
+
+suitedb::DemoOptions SmallOptions(std::uint64_t seed) {
+    suitedb::DemoOptions options;
+    options.companies = 2;
+    options.entities = 3;
+    options.concepts = 2;
+    options.employees = 6;
+    options.months = 3;
+    options.seed = seed;
+    options.passwordIterations = 50;
+    return options;
+}
+
+// A fingerprint of the generated rows that does not depend on the engine.
+std::vector<std::string> Fingerprint(QSqlDatabase& db) {
+    const char* queries[] = {
+        "SELECT COUNT(*), SUM(BAS_LIQU), SUM(VAL_LIQU), SUM(COD_EMPL * RMT_PROP) FROM NM_PROPA",
+        "SELECT TIP_LIQU, IND_PROV, COUNT(*), SUM(VAL_LIQU) FROM NM_PROPA GROUP BY TIP_LIQU, "
+        "IND_PROV ORDER BY 1, 2",
+        "SELECT COUNT(*), SUM(NIT_ENTI) FROM NM_ENTID",
+        "SELECT COD_EMPR, COD_ENTI, COD_SUCU, NOM_ENTI FROM NM_ENTID ORDER BY 1, 2, 3",
+        "SELECT COD_USUA, PER_USUA, CLA_SALT, CLA_HASH, IND_BLOQ FROM GN_USUAR ORDER BY 1",
+        "SELECT MIN(FEC_LIQU), MAX(FEC_LIQU) FROM NM_PROPA",
+    };
+    std::vector<std::string> lines;
+    for (const char* sql : queries) {
+        QSqlQuery query(db);
+        EXPECT_TRUE(query.exec(sql)) << sql;
+        while (query.next()) {
+            std::string line;
+            for (int c = 0; c < query.record().count(); ++c) {
+                QVariant v = query.value(c);
+                line += (v.typeId() == QMetaType::QDateTime
+                             ? v.toDateTime().toString("yyyy-MM-dd hh:mm:ss")
+                             : v.toString().trimmed())
+                            .toStdString() +
+                        "|";
+            }
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> Generate(const std::string& engine, std::uint64_t seed) {
+    ScratchDatabase db(engine);
+    if (!db.Available())
+        return {};
+    suitedb::FillDemoData(db.Setup(),
+                          engine == "SQLite" ? suitedb::Engine::SQLite : suitedb::Engine::PG,
+                          SmallOptions(seed));
+    return Fingerprint(db.Setup());
+}
+
+class Generator : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Generator, SameSeedSameRowsOnEveryEngine) {
+    const auto first = Generate(GetParam(), 7);
+    if (first.empty())
+        GTEST_SKIP() << "VM_TEST_PG no está definido";
+    EXPECT_EQ(first, Generate(GetParam(), 7));
+    EXPECT_NE(first, Generate(GetParam(), 8));
+    EXPECT_EQ(first, Generate("SQLite", 7)) << "los motores difieren";
+}
+
+TEST_P(Generator, CoversEveryPlanKindAndTheRowsTheReportMustSkip) {
+    ScratchDatabase db(GetParam());
+    if (!db.Available())
+        GTEST_SKIP() << "VM_TEST_PG no está definido";
+    const auto summary = suitedb::FillDemoData(
+        db.Setup(), GetParam() == "SQLite" ? suitedb::Engine::SQLite : suitedb::Engine::PG,
+        SmallOptions(3));
+    EXPECT_EQ(summary.selectionRows, 2 * 3 * 2);
+    auto count = [&](const char* sql) {
+        QSqlQuery query(db.Setup());
+        EXPECT_TRUE(query.exec(sql)) << sql;
+        return query.next() ? query.value(0).toLongLong() : -1;
+    };
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT TIP_LIQU) FROM NM_PROPA"), 4);
+    EXPECT_GT(count("SELECT COUNT(*) FROM NM_PROPA WHERE IND_PROV <> 'A'"), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM NM_PROPA WHERE RMT_PROP = 2"), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM NM_ENTID WHERE TIP_ENTI = 'CCF' AND COD_SUCU <> 0"), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM NM_BEPRO WHERE TIP_PAGO <> 'CCF'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM NM_PROPA"), summary.contributions);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GN_PROGR WHERE COD_PROG = 'VNmZelbo'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GN_UEMPR WHERE COD_USUA = 'SINEMPR'"), 0);
+}
+
+TEST_P(Generator, DemoDatabaseServesLoginData) {
+    ScratchDatabase scratch(GetParam());
+    if (!scratch.Available())
+        GTEST_SKIP() << "VM_TEST_PG no está definido";
+    scratch.CloseSetup();
+    auto data = appsrv::SuiteData::Open(scratch.Url(), true);
+    EXPECT_EQ(data->EngineName(), GetParam());
+    const auto admin = data->FindUser("admin");
+    ASSERT_TRUE(admin.has_value());
+    EXPECT_EQ(admin->profile, "1A");
+    EXPECT_TRUE(data->VerifyPassword(*admin, suitedb::DemoPassword()));
+    EXPECT_FALSE(data->VerifyPassword(*admin, suitedb::DemoPassword() + "x"));
+    EXPECT_FALSE(data->VerifyPassword(*admin, ""));
+    auto tampered = *admin;
+    tampered.hash[0] = tampered.hash[0] == '0' ? '1' : '0';
+    EXPECT_FALSE(data->VerifyPassword(tampered, suitedb::DemoPassword()));
+    const auto blocked = data->FindUser("BLOQUEO");
+    ASSERT_TRUE(blocked.has_value());
+    EXPECT_TRUE(blocked->blocked);
+    EXPECT_FALSE(blocked->blockMessage.empty());
+    EXPECT_TRUE(data->UserCompanies("SINEMPR").empty());
+    const auto companies = data->UserCompanies("ADMIN");
+    ASSERT_FALSE(companies.empty());
+    EXPECT_EQ(companies.front().first, 1);
+    EXPECT_EQ(companies.front().second, "EMPRESA DEMOSTRACION 01 S.A.S.");
+    EXPECT_FALSE(data->FindUser("NADIE").has_value());
+    EXPECT_FALSE(data->FindUser("' OR '1'='1").has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Generator, ::testing::Values("SQLite", "PG"), EngineName);
+
+TEST(DatabaseUrl, RecognisesTheSupportedForms) {
+    EXPECT_EQ(suitedb::ParseDatabaseUrl("sqlite:/tmp/a.db").sqlitePath, "/tmp/a.db");
+    EXPECT_EQ(suitedb::ParseDatabaseUrl("/var/lib/suite.db").sqlitePath, "/var/lib/suite.db");
+    const auto url = suitedb::ParseDatabaseUrl("postgresql://vorden@127.0.0.1:55432/nomina");
+    EXPECT_EQ(url.engine, suitedb::Engine::PG);
+    EXPECT_EQ(url.DatabaseName(), "nomina");
+    EXPECT_EQ(url.ServerName(), "127.0.0.1:55432");
+    const auto conninfo = suitedb::ParseDatabaseUrl("host=db port=5433 user=u dbname=suite");
+    EXPECT_EQ(conninfo.DatabaseName(), "suite");
+    EXPECT_THROW(suitedb::ParseDatabaseUrl("ftp://x"), suitedb::DatabaseError);
+    EXPECT_THROW(suitedb::ParseDatabaseUrl("host='sin cerrar"), suitedb::DatabaseError);
+    EXPECT_THROW(appsrv::SuiteData::Open("/no/existe/carpeta/x.db", false), appsrv::Refusal);
+}
+
+TEST(DayCount, CanonicalTextRoundTrips) {
+    EXPECT_DOUBLE_EQ(*appsrv::DayCountFromText("1899-12-30"), 0.0);
+    EXPECT_DOUBLE_EQ(*appsrv::DayCountFromText("2024-01-31 12:00:00"), 45322.5);
+    EXPECT_EQ(appsrv::TextFromDayCount(45322.5), "2024-01-31 12:00:00");
+    EXPECT_EQ(appsrv::TextFromDayCount(45322.99999999), "2024-02-01 00:00:00");
+    EXPECT_FALSE(appsrv::DayCountFromText("2024-02-30").has_value());
+    EXPECT_FALSE(appsrv::DayCountFromText("31/01/2024").has_value());
+}
+
+} // namespace
+} // namespace appdata_test
