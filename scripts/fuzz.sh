@@ -7,7 +7,7 @@ cd "$top"
 dir=${VM_FUZZ_BUILD_DIR:-build-fuzz}
 secs=${VM_FUZZ_SECONDS:-30}
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DVM_FUZZ=ON -DVM_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-targets=$(cmake --build "$dir" --target help | awk '/fuzz_/ {print $2}' | sort -u)
+targets=$(cmake --build "$dir" --target help | awk '{print $2}' | grep -E '^fuzz_' | grep -v '_autogen' | sort -u)
 [[ -z "$targets" ]] && { echo "No fuzz targets."; exit 0; }
 cmake --build "$dir" -j "$(nproc)" --target $targets
 fails=0

@@ -16,9 +16,9 @@ pg_env=$(bash scripts/pg.sh start "$pgdir/data" "${VM_PG_PORT:-55432}")
 export "${pg_env?}"
 
 status=0
-(cd "$build_dir" && ctest --output-on-failure -j "$(nproc)" --timeout 600) || status=$?
-
+# Bounded fuzz runs first, so that CTest's summary closes the output.
 if [[ "${VM_SKIP_FUZZ:-0}" != 1 ]]; then
   bash scripts/fuzz.sh || status=$?
 fi
+(cd "$build_dir" && ctest --output-on-failure -j "$(nproc)" --timeout 600) || status=$?
 exit $status
