@@ -6,8 +6,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
 build_dir=${VM_BUILD_DIR:-build}
 host="$top/$build_dir/bin/cnmzelbo-host"
-if [[ ! -x "$host" ]]; then
-  echo "El programa anfitrión cnmzelbo-host aún no está construido."
+module="$top/$build_dir/bin/CNmZelbo.mzvl"
+if [[ ! -x "$host" || ! -f "$module" ]]; then
+  echo "El programa anfitrión cnmzelbo-host o el módulo CNmZelbo.mzvl aún no están construidos."
   exit 0
 fi
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
