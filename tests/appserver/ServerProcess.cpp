@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <csignal>
+#include <sys/prctl.h>
 
 namespace appsrv::testing {
 
@@ -24,6 +25,8 @@ ServerProcess::ServerProcess(const QStringList& extraArgs, int port)
                    .arg(QCoreApplication::applicationPid())
                    .arg(reinterpret_cast<quintptr>(this));
     process_->setStandardErrorFile(logFile_);
+    // A test killed midway must not leave its server behind.
+    process_->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process_->start();
     if (!process_->waitForStarted(10000)) {
         return;

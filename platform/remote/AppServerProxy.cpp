@@ -1,0 +1,175 @@
+#include "AppServerProxy.h"
+
+#include "remote/VariantCodec.h"
+#include "rtl/Exceptions.h"
+
+namespace remote {
+
+namespace {
+
+[[noreturn]] void RaiseServerError(const Json& error, const QString& server, const QString& call) {
+    const std::string cls = error.value("class", std::string("Exception"));
+    const QString message =
+        QStringLiteral("Servidor de aplicaciones %1 (%2): %3")
+            .arg(server, call, QString::fromStdString(error.value("message", std::string())));
+    if (cls == "EDatabaseError") {
+        throw rtl::EDatabaseError(message);
+    }
+    if (cls == "EConvertError") {
+        throw rtl::EConvertError(message);
+    }
+    throw rtl::Exception(message);
+}
+
+[[noreturn]] void RaiseBroken(const QString& server, const QString& call, const QString& why) {
+    throw rtl::Exception(
+        QStringLiteral("Respuesta no válida del servidor de aplicaciones %1 (%2): %3")
+            .arg(server, call, why));
+}
+
+db::TFieldDefs FieldsFromWire(const Json& fields) {
+    db::TFieldDefs defs;
+    for (const Json& field : fields) {
+        if (!field.is_object()) {
+            continue;
+        }
+        db::TFieldDef def;
+        def.Name = QString::fromStdString(field.value("name", std::string()));
+        db::TFieldType type = db::ftUnknown;
+        if (!db::FieldTypeFromName(QString::fromStdString(field.value("type", "")), type)) {
+            type = db::ftUnknown;
+        }
+        def.DataType = type;
+        def.Size = field.value("size", 0);
+        def.Required = field.value("required", false);
+        defs.Add(def);
+    }
+    return defs;
+}
+
+} // namespace
+
+AppServerProxy::AppServerProxy(std::unique_ptr<ServerChannel> channel)
+    : channel_(std::move(channel)) {}
+
+AppServerProxy::~AppServerProxy() = default;
+
+QString AppServerProxy::ServerDescription() const {
+    return channel_->Describe();
+}
+
+QString AppServerProxy::SessionToken() const {
+    std::lock_guard lock(mutex_);
+    return QString::fromStdString(session_);
+}
+
+std::string AppServerProxy::Exchange(const std::string& path, const std::string& body,
+                                     const QString& call) {
+    return channel_->Post(path, body, call);
+}
+
+rtl::Variant AppServerProxy::Call(const QString& method,
+                                  const std::vector<rtl::Variant*>& byRefArgs) {
+    Json args = Json::array();
+    for (const rtl::Variant* arg : byRefArgs) {
+        args.push_back(arg ? VariantToWire(*arg) : Json{{"t", "empty"}});
+    }
+    const Json request = {{"session", SessionToken().toStdString()},
+                          {"method", method.toStdString()},
+                          {"args", args}};
+    const QString server = ServerDescription();
+    const std::string text = Exchange("/call", request.dump(), method);
+    Json answer = Json::parse(text, nullptr, false);
+    if (!answer.is_object()) {
+        RaiseBroken(server, method, QStringLiteral("no es JSON"));
+    }
+    if (answer.contains("error")) {
+        RaiseServerError(answer["error"], server, method);
+    }
+    if (!answer.contains("result")) {
+        RaiseBroken(server, method, QStringLiteral("falta el resultado"));
+    }
+    try {
+        const rtl::Variant result = VariantFromWire(answer["result"]);
+        const Json& outArgs = answer["args"];
+        std::vector<rtl::Variant> copied;
+        if (outArgs.is_array() && outArgs.size() == byRefArgs.size()) {
+            for (const Json& arg : outArgs) {
+                copied.push_back(VariantFromWire(arg));
+            }
+            for (std::size_t i = 0; i < byRefArgs.size(); ++i) {
+                if (byRefArgs[i]) {
+                    *byRefArgs[i] = copied[i];
+                }
+            }
+        }
+        if (auto session = answer.find("session");
+            session != answer.end() && session->is_string()) {
+            std::lock_guard lock(mutex_);
+            session_ = session->get<std::string>();
+        }
+        return result;
+    } catch (const rtl::EConvertError& e) {
+        RaiseBroken(server, method, e.Message());
+    }
+}
+
+ProviderAnswer AppServerProxy::Provider(const ProviderRequest& request) {
+    Json params = Json::array();
+    for (const auto& p : request.params) {
+        params.push_back({{"name", p.name.toStdString()},
+                          {"type", p.type.toStdString()},
+                          {"direction", p.direction.toStdString()},
+                          {"value", VariantToWire(p.value)}});
+    }
+    Json conditions = Json::array();
+    for (const auto& c : request.conditions) {
+        conditions.push_back({{"field", c.field.toStdString()},
+                              {"op", c.op.toStdString()},
+                              {"value", VariantToWire(c.value)}});
+    }
+    Json order = Json::array();
+    for (const auto& o : request.order) {
+        order.push_back(o.toStdString());
+    }
+    const Json body = {{"session", SessionToken().toStdString()},
+                       {"provider", request.provider.toStdString()},
+                       {"commandText", request.commandText.toStdString()},
+                       {"params", params},
+                       {"conditions", conditions},
+                       {"order", order}};
+    const QString server = ServerDescription();
+    const std::string text = Exchange("/provider", body.dump(), request.provider);
+    Json answer = Json::parse(text, nullptr, false);
+    if (!answer.is_object()) {
+        RaiseBroken(server, request.provider, QStringLiteral("no es JSON"));
+    }
+    if (answer.contains("error")) {
+        RaiseServerError(answer["error"], server, request.provider);
+    }
+    if (!answer["fields"].is_array() || !answer["rows"].is_array()) {
+        RaiseBroken(server, request.provider, QStringLiteral("faltan los campos o las filas"));
+    }
+    ProviderAnswer out;
+    out.fields = FieldsFromWire(answer["fields"]);
+    try {
+        out.rows.reserve(answer["rows"].size());
+        for (const Json& row : answer["rows"]) {
+            if (!row.is_array() || static_cast<int>(row.size()) != out.fields.Count()) {
+                RaiseBroken(server, request.provider,
+                            QStringLiteral("una fila no tiene tantos valores como campos"));
+            }
+            std::vector<rtl::Variant> values;
+            values.reserve(row.size());
+            for (const Json& value : row) {
+                values.push_back(VariantFromWire(value));
+            }
+            out.rows.push_back(std::move(values));
+        }
+    } catch (const rtl::EConvertError& e) {
+        RaiseBroken(server, request.provider, e.Message());
+    }
+    return out;
+}
+
+} // namespace remote

@@ -1,0 +1,72 @@
+#pragma once
+// The server object of a connection: late-bound remote method calls by name
+// and provider requests, over whichever channel the connection opened. It
+// keeps the session token that ProgramLogin answers and sends it with every
+// later request.
+
+#include "db/FieldDefs.h"
+#include "remote/ServerChannel.h"
+#include "rtl/Variant.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace remote {
+
+/// One parameter as the provider receives it: by position, with its name,
+/// type name ("ftSmallint") and direction name ("ptInput").
+struct ProviderParam {
+    QString name;
+    QString type;
+    QString direction;
+    rtl::Variant value;
+};
+
+/// A selection criterion in checked form: a column of the answer, an
+/// operator of the protocol's fixed list, a value bound by the server.
+struct SelectionCondition {
+    QString field;
+    QString op;
+    rtl::Variant value;
+};
+
+struct ProviderRequest {
+    QString provider;
+    QString commandText;
+    std::vector<ProviderParam> params;
+    std::vector<SelectionCondition> conditions;
+    QStringList order;
+};
+
+struct ProviderAnswer {
+    db::TFieldDefs fields;
+    std::vector<std::vector<rtl::Variant>> rows;
+};
+
+class AppServerProxy {
+public:
+    explicit AppServerProxy(std::unique_ptr<ServerChannel> channel);
+    ~AppServerProxy();
+
+    /// Calls the remote method; every argument travels by reference and gets
+    /// the server's value back. Failures raise the rtl exception of the
+    /// server's class (EDatabaseError, EConvertError, else rtl::Exception).
+    rtl::Variant Call(const QString& method, const std::vector<rtl::Variant*>& byRefArgs);
+    ProviderAnswer Provider(const ProviderRequest& request);
+
+    QString ServerDescription() const;
+    QString SessionToken() const;
+
+private:
+    std::string Exchange(const std::string& path, const std::string& body, const QString& call);
+
+    std::unique_ptr<ServerChannel> channel_;
+    mutable std::mutex mutex_;
+    std::string session_;
+};
+
+} // namespace remote

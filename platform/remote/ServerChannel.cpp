@@ -1,0 +1,207 @@
+#include "ServerChannel.h"
+
+#include "rtl/Exceptions.h"
+#include "rtl/Libraries.h"
+
+#include <httplib.h>
+
+#include <mutex>
+
+namespace remote {
+
+namespace {
+
+constexpr int kDefaultPort = 8211;
+
+QString Reason(httplib::Error error) {
+    switch (error) {
+    case httplib::Error::Connection:
+        return QStringLiteral("no hay conexión (¿está en marcha el servidor?)");
+    case httplib::Error::Read:
+        return QStringLiteral("la conexión se cortó mientras se esperaba la respuesta");
+    case httplib::Error::Write:
+        return QStringLiteral("no se pudo enviar la petición");
+    case httplib::Error::ConnectionTimeout:
+        return QStringLiteral("se agotó el tiempo de conexión");
+    case httplib::Error::SSLConnection:
+    case httplib::Error::SSLServerVerification:
+        return QStringLiteral("falló la conexión segura (TLS)");
+    default:
+        return QString::fromStdString(httplib::to_string(error));
+    }
+}
+
+class HttpChannel final : public ServerChannel {
+public:
+    HttpChannel(const QString& address, Timeouts timeouts) : address_(address) {
+        QString target = address.trimmed();
+        if (!target.contains(QStringLiteral("://"))) {
+            target = QStringLiteral("http://") + target;
+        }
+        const QString hostPart = target.section(QStringLiteral("://"), 1);
+        if (!hostPart.contains(':')) {
+            target += QStringLiteral(":%1").arg(kDefaultPort);
+        }
+        client_ = std::make_unique<httplib::Client>(target.toStdString());
+        if (!client_->is_valid()) {
+            throw rtl::Exception(
+                QStringLiteral("Dirección no válida del servidor de aplicaciones: %1")
+                    .arg(address));
+        }
+        client_->set_keep_alive(true);
+        client_->set_tcp_nodelay(true);
+        client_->set_connection_timeout(timeouts.connectMs / 1000,
+                                        (timeouts.connectMs % 1000) * 1000);
+        client_->set_read_timeout(timeouts.answerMs / 1000, (timeouts.answerMs % 1000) * 1000);
+        client_->set_write_timeout(timeouts.answerMs / 1000, (timeouts.answerMs % 1000) * 1000);
+        const QByteArray caFile = qgetenv("VM_TLS_CA_FILE");
+        if (!caFile.isEmpty()) {
+            client_->set_ca_cert_path(caFile.constData());
+        }
+    }
+
+    std::string Post(const std::string& path, const std::string& body,
+                     const QString& call) override {
+        std::lock_guard lock(mutex_);
+        auto answer = client_->Post(path, body, "application/json");
+        if (!answer) {
+            throw rtl::Exception(
+                QStringLiteral("No se pudo conectar con el servidor de aplicaciones %1 (%2): %3")
+                    .arg(address_, call, Reason(answer.error())));
+        }
+        if (answer->status != 200) {
+            throw rtl::Exception(
+                QStringLiteral(
+                    "El servidor de aplicaciones %1 respondió con el estado HTTP %2 (%3)")
+                    .arg(address_)
+                    .arg(answer->status)
+                    .arg(call));
+        }
+        return answer->body;
+    }
+
+    QString Describe() const override { return address_; }
+
+private:
+    QString address_;
+    std::mutex mutex_;
+    std::unique_ptr<httplib::Client> client_;
+};
+
+// The C interface of the server library (docs/protocol.md).
+struct ServerLibrary {
+    using Create = void* (*)(const char*, const char*);
+    using Token = const char* (*)(void*);
+    using Request = char* (*)(void*, const char*, const char*);
+    using FreeText = void (*)(char*);
+    using Destroy = void (*)(void*);
+
+    Create create = nullptr;
+    Token token = nullptr;
+    Request request = nullptr;
+    FreeText freeText = nullptr;
+    Destroy destroy = nullptr;
+};
+
+/// Loaded once and kept: server objects live in it until the process ends.
+const ServerLibrary& LoadServerLibrary() {
+    static std::mutex mutex;
+    static ServerLibrary library;
+    std::lock_guard lock(mutex);
+    if (library.create) {
+        return library;
+    }
+    rtl::HMODULE module = rtl::LoadLibrary(QStringLiteral("vappserver.dll"));
+    if (!module) {
+        throw rtl::Exception(
+            QStringLiteral("No se pudo cargar el servidor de aplicaciones local (vappserver): %1")
+                .arg(rtl::GetLastLibraryError()));
+    }
+    ServerLibrary loaded;
+    loaded.create =
+        reinterpret_cast<ServerLibrary::Create>(rtl::GetProcAddress(module, "vm_server_create"));
+    loaded.token = reinterpret_cast<ServerLibrary::Token>(
+        rtl::GetProcAddress(module, "vm_server_public_key_token"));
+    loaded.request =
+        reinterpret_cast<ServerLibrary::Request>(rtl::GetProcAddress(module, "vm_server_request"));
+    loaded.freeText = reinterpret_cast<ServerLibrary::FreeText>(
+        rtl::GetProcAddress(module, "vm_server_free_text"));
+    loaded.destroy =
+        reinterpret_cast<ServerLibrary::Destroy>(rtl::GetProcAddress(module, "vm_server_destroy"));
+    if (!loaded.create || !loaded.token || !loaded.request || !loaded.freeText || !loaded.destroy) {
+        throw rtl::Exception(QStringLiteral(
+            "La biblioteca del servidor de aplicaciones local (vappserver) está incompleta."));
+    }
+    library = loaded;
+    return library;
+}
+
+class InProcessChannel final : public ServerChannel {
+public:
+    InProcessChannel(const QString& guid, const QString& name, const QString& expectedToken)
+        : library_(LoadServerLibrary()), name_(name) {
+        server_ = library_.create(guid.toUtf8().constData(), name.toUtf8().constData());
+        if (!server_) {
+            throw rtl::Exception(
+                QStringLiteral("El servidor de aplicaciones %1 %2 no está registrado.")
+                    .arg(name, guid));
+        }
+        const QString token = QString::fromUtf8(library_.token(server_));
+        if (!expectedToken.isEmpty() &&
+            token.compare(expectedToken.trimmed(), Qt::CaseInsensitive) != 0) {
+            library_.destroy(server_);
+            server_ = nullptr;
+            throw rtl::Exception(QStringLiteral("El servidor de aplicaciones %1 no tiene la firma "
+                                                "esperada: su clave pública es %2 y no %3.")
+                                     .arg(name, token, expectedToken));
+        }
+    }
+
+    ~InProcessChannel() override {
+        if (server_) {
+            library_.destroy(server_);
+        }
+    }
+
+    std::string Post(const std::string& path, const std::string& body, const QString&) override {
+        char* answer = library_.request(server_, path.c_str(), body.c_str());
+        if (!answer) {
+            return {};
+        }
+        std::string text(answer);
+        library_.freeText(answer);
+        return text;
+    }
+
+    QString Describe() const override { return name_ + QStringLiteral(" (local)"); }
+
+private:
+    const ServerLibrary& library_;
+    QString name_;
+    void* server_ = nullptr;
+};
+
+} // namespace
+
+Timeouts DefaultTimeouts() {
+    Timeouts timeouts;
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("VM_RPC_TIMEOUT_MS", &ok);
+    if (ok && ms > 0) {
+        timeouts.connectMs = ms;
+        timeouts.answerMs = ms;
+    }
+    return timeouts;
+}
+
+std::unique_ptr<ServerChannel> MakeHttpChannel(const QString& address, Timeouts timeouts) {
+    return std::make_unique<HttpChannel>(address, timeouts);
+}
+
+std::unique_ptr<ServerChannel> MakeInProcessChannel(const QString& classGuid,
+                                                    const QString& className,
+                                                    const QString& expectedToken) {
+    return std::make_unique<InProcessChannel>(classGuid, className, expectedToken);
+}
+
+} // namespace remote

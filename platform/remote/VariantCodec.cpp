@@ -1,0 +1,244 @@
+#include "VariantCodec.h"
+
+#include "rtl/Exceptions.h"
+
+#include <QByteArray>
+
+#include <cmath>
+#include <limits>
+
+namespace remote {
+
+namespace {
+
+[[noreturn]] void Malformed(const QString& why) {
+    throw rtl::EConvertError(
+        QStringLiteral("Valor mal formado en la respuesta del servidor: %1").arg(why));
+}
+
+double Finite(double value) {
+    if (!std::isfinite(value)) {
+        throw rtl::EConvertError(
+            QStringLiteral("No se puede enviar un número no finito al servidor de aplicaciones."));
+    }
+    return value;
+}
+
+Json Tagged(const char* tag, Json value) {
+    return Json{{"t", tag}, {"v", std::move(value)}};
+}
+
+/// Decimal text with a dot whatever the format settings say.
+std::string DecimalText(double value) {
+    std::string text = QString::number(Finite(value), 'g', 28).toStdString();
+    return text;
+}
+
+Json ArrayToWire(const rtl::Variant& value) {
+    Json items = Json::array();
+    for (int i = value.LowBound(); i <= value.HighBound(); ++i) {
+        items.push_back(VariantToWire(value[i]));
+    }
+    return Tagged("array", std::move(items));
+}
+
+const Json& Payload(const Json& value) {
+    auto it = value.find("v");
+    if (it == value.end()) {
+        Malformed(QStringLiteral("falta \"v\""));
+    }
+    return *it;
+}
+
+double NumberOf(const Json& value) {
+    const Json& v = Payload(value);
+    if (!v.is_number()) {
+        Malformed(QStringLiteral("se esperaba un número"));
+    }
+    const double d = v.get<double>();
+    if (!std::isfinite(d)) {
+        Malformed(QStringLiteral("número no finito"));
+    }
+    return d;
+}
+
+template <typename T> T IntegerOf(const Json& value) {
+    const Json& v = Payload(value);
+    if (v.is_number_integer() || v.is_number_unsigned()) {
+        if (v.is_number_unsigned()) {
+            const auto u = v.get<unsigned long long>();
+            if (u <= static_cast<unsigned long long>(std::numeric_limits<T>::max())) {
+                return static_cast<T>(u);
+            }
+        } else {
+            const auto s = v.get<long long>();
+            if (s >= static_cast<long long>(std::numeric_limits<T>::min()) &&
+                (s < 0 || static_cast<unsigned long long>(s) <=
+                              static_cast<unsigned long long>(std::numeric_limits<T>::max()))) {
+                return static_cast<T>(s);
+            }
+        }
+    }
+    Malformed(QStringLiteral("entero fuera de rango"));
+}
+
+QString TextOf(const Json& value) {
+    const Json& v = Payload(value);
+    if (!v.is_string()) {
+        Malformed(QStringLiteral("se esperaba un texto"));
+    }
+    return QString::fromStdString(v.get<std::string>());
+}
+
+rtl::Variant BlobFromWire(const Json& value) {
+    const auto decoded = QByteArray::fromBase64Encoding(TextOf(value).toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        Malformed(QStringLiteral("base64 no válido"));
+    }
+    rtl::VariantList bytes;
+    bytes.reserve(decoded.decoded.size());
+    for (char c : decoded.decoded) {
+        bytes.append(rtl::Variant(static_cast<quint8>(c)));
+    }
+    return rtl::VarArrayOf(bytes);
+}
+
+rtl::Variant ArrayFromWire(const Json& value) {
+    const Json& v = Payload(value);
+    if (!v.is_array()) {
+        Malformed(QStringLiteral("se esperaba un arreglo"));
+    }
+    rtl::VariantList items;
+    items.reserve(static_cast<qsizetype>(v.size()));
+    for (const Json& item : v) {
+        items.append(VariantFromWire(item));
+    }
+    return rtl::VarArrayOf(items);
+}
+
+} // namespace
+
+Json VariantToWire(const rtl::Variant& value) {
+    if (value.IsArray()) {
+        return ArrayToWire(value);
+    }
+    switch (value.vType() & rtl::varTypeMask) {
+    case rtl::varEmpty:
+        return Json{{"t", "empty"}};
+    case rtl::varNull:
+        return Json{{"t", "null"}};
+    case rtl::varShortInt:
+        return Tagged("i1", value.RawInt());
+    case rtl::varSmallint:
+        return Tagged("i2", value.RawInt());
+    case rtl::varInteger:
+        return Tagged("i4", value.RawInt());
+    case rtl::varInt64:
+        return Tagged("i8", value.RawInt());
+    case rtl::varByte:
+        return Tagged("u1", value.RawInt());
+    case rtl::varWord:
+        return Tagged("u2", value.RawInt());
+    case rtl::varLongWord:
+        return Tagged("u4", value.RawInt());
+    case rtl::varUInt64:
+        return Tagged("u8", static_cast<unsigned long long>(value.RawInt()));
+    case rtl::varSingle:
+        return Tagged("r4", Finite(value.RawDouble()));
+    case rtl::varDouble:
+        return Tagged("r8", Finite(value.RawDouble()));
+    case rtl::varCurrency:
+        return Tagged("cy", Finite(value.ToCurrency()));
+    case rtl::varDate:
+        return Tagged("date", Finite(value.RawDouble()));
+    case rtl::varBoolean:
+        return Tagged("bool", value.RawInt() != 0);
+    case rtl::varDecimal:
+        return Tagged("dec", DecimalText(value.ToDouble()));
+    case rtl::varOleStr:
+    case rtl::varString:
+    case rtl::varUString:
+        return Tagged("str", value.ToString().toStdString());
+    default:
+        throw rtl::EConvertError(
+            QStringLiteral("El tipo de variante %1 no se puede enviar al servidor de aplicaciones.")
+                .arg(rtl::Variant::TypeName(value.vType())));
+    }
+}
+
+rtl::Variant VariantFromWire(const Json& value) {
+    if (!value.is_object() || !value.contains("t") || !value["t"].is_string()) {
+        Malformed(QStringLiteral("se esperaba un objeto con \"t\""));
+    }
+    const std::string tag = value["t"].get<std::string>();
+    if (tag == "empty") {
+        return rtl::Variant();
+    }
+    if (tag == "null") {
+        return rtl::Variant::Null();
+    }
+    if (tag == "i1") {
+        return rtl::Variant(IntegerOf<qint8>(value));
+    }
+    if (tag == "i2") {
+        return rtl::Variant(IntegerOf<qint16>(value));
+    }
+    if (tag == "i4") {
+        return rtl::Variant(IntegerOf<qint32>(value));
+    }
+    if (tag == "i8") {
+        return rtl::Variant(static_cast<long long>(IntegerOf<qint64>(value)));
+    }
+    if (tag == "u1") {
+        return rtl::Variant(IntegerOf<quint8>(value));
+    }
+    if (tag == "u2") {
+        return rtl::Variant(IntegerOf<quint16>(value));
+    }
+    if (tag == "u4") {
+        return rtl::Variant(static_cast<unsigned int>(IntegerOf<quint32>(value)));
+    }
+    if (tag == "u8") {
+        return rtl::Variant(static_cast<unsigned long long>(IntegerOf<quint64>(value)));
+    }
+    if (tag == "r4") {
+        return rtl::Variant(static_cast<float>(NumberOf(value)));
+    }
+    if (tag == "r8") {
+        return rtl::Variant(NumberOf(value));
+    }
+    if (tag == "cy") {
+        return rtl::Variant::FromCurrency(NumberOf(value));
+    }
+    if (tag == "date") {
+        return rtl::Variant::FromDate(NumberOf(value));
+    }
+    if (tag == "bool") {
+        const Json& v = Payload(value);
+        if (!v.is_boolean()) {
+            Malformed(QStringLiteral("se esperaba un valor lógico"));
+        }
+        return rtl::Variant(v.get<bool>());
+    }
+    if (tag == "str") {
+        return rtl::Variant(TextOf(value));
+    }
+    if (tag == "dec") {
+        bool ok = false;
+        const double d = TextOf(value).toDouble(&ok);
+        if (!ok || !std::isfinite(d)) {
+            Malformed(QStringLiteral("decimal no válido"));
+        }
+        return rtl::Variant::FromDecimal(d);
+    }
+    if (tag == "array") {
+        return ArrayFromWire(value);
+    }
+    if (tag == "blob") {
+        return BlobFromWire(value);
+    }
+    Malformed(QStringLiteral("tipo desconocido \"%1\"").arg(QString::fromStdString(tag)));
+}
+
+} // namespace remote

@@ -1,0 +1,19 @@
+#pragma once
+// Variants on the wire: each value a tagged JSON object so that its OLE kind
+// survives the trip (docs/protocol.md, "Variants on the wire").
+
+#include "rtl/Variant.h"
+
+#include <nlohmann/json.hpp>
+
+namespace remote {
+
+using Json = nlohmann::json;
+
+/// Raises rtl::EConvertError for a non-finite number.
+Json VariantToWire(const rtl::Variant& value);
+/// Raises rtl::EConvertError for a value that is not a well-formed tagged
+/// variant. A blob becomes an array of bytes (varByte elements).
+rtl::Variant VariantFromWire(const Json& value);
+
+} // namespace remote
