@@ -219,7 +219,7 @@ Json AppServer::HandleCall(const Json& incoming) {
         result = ProgramLogin(Arguments(request, method, 3), answer);
     } else {
         static const char* const kKnown[] = {"AsignaEmpresa", "ActualizarSalidas", "EjecutarSQL",
-                                             "DiviPol"};
+                                             "DiviPol", "Notas"};
         if (std::find(std::begin(kKnown), std::end(kKnown), method) == std::end(kKnown)) {
             throw ServerError("Exception", "Método remoto desconocido: " + method);
         }
@@ -231,8 +231,10 @@ Json AppServer::HandleCall(const Json& incoming) {
             result = ActualizarSalidas(session, Arguments(request, method, 1));
         } else if (method == "EjecutarSQL") {
             result = EjecutarSQL(session, Arguments(request, method, 3));
-        } else {
+        } else if (method == "DiviPol") {
             result = DiviPol(Arguments(request, method, 3));
+        } else {
+            result = Notas(session, Arguments(request, method, 3));
         }
     }
     answer["result"] = result;
@@ -386,6 +388,39 @@ Json AppServer::DiviPol(Json& args) {
     }
     args[2] = wire::Str(error);
     return wire::I4(result);
+}
+
+// Notes of the suite's notes button: [action "LEER"|"AGREGAR", program, form, text].
+// The user is always the session's, never one the client names.
+Json AppServer::Notas(const Session& session, Json& args) {
+    const std::vector<Json> request = wire::Items(args[0]);
+    auto item = [&](size_t i) {
+        return i < request.size() ? wire::AsText(request[i]).value_or(std::string())
+                                  : std::string();
+    };
+    const std::string action = item(0), program = item(1), form = item(2), text = item(3);
+    if (program.empty() || form.empty() || (action != "LEER" && action != "AGREGAR")) {
+        args[2] = wire::Str("Petición de notas no válida.");
+        return wire::I4(1);
+    }
+    try {
+        if (action == "AGREGAR") {
+            if (text.empty()) {
+                args[2] = wire::Str("La nota está vacía.");
+                return wire::I4(1);
+            }
+            Data()->AddNote(program, form, session.user, text);
+        }
+        std::vector<Json> rows;
+        for (const NoteEntry& note : Data()->Notes(program, form, session.user))
+            rows.push_back(wire::Array({wire::Str(note.written), wire::Str(note.text)}));
+        args[1] = wire::Array(std::move(rows));
+        args[2] = wire::Str("");
+        return wire::I4(0);
+    } catch (const ServerError& e) {
+        args[2] = wire::Str(e.what());
+        return wire::I4(1);
+    }
 }
 
 Json AppServer::HandleProvider(const Json& request) {

@@ -59,6 +59,7 @@ private:
     Json ActualizarSalidas(const Session& session, Json& args);
     Json EjecutarSQL(const Session& session, Json& args);
     Json DiviPol(Json& args);
+    Json Notas(const Session& session, Json& args);
 
     Json LoginAnswer(DataAccess& data, const UserAccount& account,
                      const std::vector<std::pair<int, std::string>>& companies) const;

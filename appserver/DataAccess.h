@@ -27,6 +27,11 @@ struct CallerContext {
     bool audit = false;
 };
 
+struct NoteEntry {
+    std::string written; // "YYYY-MM-DD HH:MM:SS"
+    std::string text;
+};
+
 struct ProviderQuery {
     std::string provider;
     std::string commandText;
@@ -54,6 +59,12 @@ public:
                              std::string& error) = 0;
     /// The answer array; result 0 = answered, else error says why.
     virtual Json DiviPol(const Json& inputs, std::string& error, int& result) = 0;
+
+    /// The notes one user keeps on one form of one program, oldest first.
+    virtual std::vector<NoteEntry> Notes(const std::string& program, const std::string& form,
+                                         const std::string& user) = 0;
+    virtual void AddNote(const std::string& program, const std::string& form,
+                         const std::string& user, const std::string& text) = 0;
 };
 
 /// Opens the database at url (empty url: the embedded default database).

@@ -62,6 +62,24 @@ public:
         return Guarded([&] { return data_->DiviPol(inputs, error, result); });
     }
 
+    std::vector<NoteEntry> Notes(const std::string& program, const std::string& form,
+                                 const std::string& user) override {
+        return Guarded([&] {
+            std::vector<NoteEntry> entries;
+            for (const Note& note : data_->Notes(program, form, user))
+                entries.push_back(NoteEntry{note.written, note.text});
+            return entries;
+        });
+    }
+
+    void AddNote(const std::string& program, const std::string& form, const std::string& user,
+                 const std::string& text) override {
+        Guarded([&] {
+            data_->AddNote(program, form, user, text);
+            return 0;
+        });
+    }
+
 private:
     static UserContext Context(const CallerContext& caller) {
         return UserContext{caller.user, caller.companies, caller.audit};

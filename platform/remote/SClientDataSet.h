@@ -8,13 +8,12 @@
 
 #include "db/ClientDataSet.h"
 #include "remote/AppServerProxy.h"
+#include "remote/SDCOMConnection.h" // QPointer<TCustomRemoteServer> needs the whole class
 #include "rtl/Classes.h"
 
 #include <QPointer>
 
 namespace remote {
-
-class TCustomRemoteServer;
 
 class SClientDataSet : public db::TClientDataSet {
     VCL_COMPONENT(SClientDataSet, db::TClientDataSet)

@@ -85,6 +85,18 @@ public:
         return wire::Array({wire::Str("COLOMBIA"), wire::Str("ANTIOQUIA")});
     }
 
+    std::vector<NoteEntry> Notes(const std::string& program, const std::string& form,
+                                 const std::string& user) override {
+        std::lock_guard lock(mutex_);
+        return notes_[program + "|" + form + "|" + user];
+    }
+
+    void AddNote(const std::string& program, const std::string& form, const std::string& user,
+                 const std::string& text) override {
+        std::lock_guard lock(mutex_);
+        notes_[program + "|" + form + "|" + user].push_back({"2026-01-02 03:04:05", text});
+    }
+
     std::mutex mutex_;
     ProviderQuery lastQuery;
     CallerContext lastCaller;
@@ -92,6 +104,7 @@ public:
 
 private:
     std::map<std::string, User> users_;
+    std::map<std::string, std::vector<NoteEntry>> notes_;
 };
 
 } // namespace appsrv::testing

@@ -201,6 +201,28 @@ TEST_F(AppServerCore, EjecutarSQLAndDiviPolReportThroughResultAndErrorText) {
     EXPECT_EQ(wire::Items(divipol["args"][1]).size(), 2u);
 }
 
+TEST_F(AppServerCore, NotasKeepsEachUsersNotesPerProgramAndForm) {
+    const std::string admin = SessionOf("ADMIN");
+    auto notas = [&](const std::string& token, const char* action, const char* text) {
+        return Call("Notas",
+                    {wire::Array({wire::Str(action), wire::Str("VNmZelbo"), wire::Str("FrmNmZelbo"),
+                                  wire::Str(text)}),
+                     wire::Array({}), wire::Str("")},
+                    token);
+    };
+    EXPECT_EQ(wire::Items(notas(admin, "LEER", "")["args"][1]).size(), 0u);
+    Json added = notas(admin, "AGREGAR", "Revisar la caja 12");
+    EXPECT_EQ(added["result"], wire::I4(0));
+    const auto rows = wire::Items(added["args"][1]);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(wire::Items(rows[0])[1], wire::Str("Revisar la caja 12"));
+    // Another user's session never sees them; bad requests are answered, not thrown.
+    EXPECT_EQ(wire::Items(notas(SessionOf("CONSUL"), "LEER", "")["args"][1]).size(), 0u);
+    EXPECT_EQ(notas(admin, "BORRAR", "")["result"], wire::I4(1));
+    EXPECT_EQ(notas(admin, "AGREGAR", "")["result"], wire::I4(1));
+    EXPECT_EQ(ErrorClass(notas("", "LEER", "")), "EAccessDenied");
+}
+
 TEST_F(AppServerCore, SetAppserverWithHostPortForwardsToThatServer) {
     // A second server over HTTP on a free loopback port.
     auto remoteData = std::make_shared<FakeData>();
