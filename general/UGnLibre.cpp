@@ -30,6 +30,7 @@ namespace {
 const bool registrado = [] {
     vcl::RegisterClass<TDtmGnLibre>();
     vcl::RegisterHandler<TDtmGnLibre>("DBGnLibreAfterConnect", &TDtmGnLibre::DBGnLibreAfterConnect);
+    vcl::RegisterHandler<TDtmGnLibre>("RptErroresGetValue", &TDtmGnLibre::RptErroresGetValue);
     vcl::RegisterField<TDtmGnLibre>("QryPais", &TDtmGnLibre::QryPais);
     vcl::RegisterField<TDtmGnLibre>("QryDpto", &TDtmGnLibre::QryDpto);
     vcl::RegisterField<TDtmGnLibre>("QryMpio", &TDtmGnLibre::QryMpio);
@@ -37,6 +38,10 @@ const bool registrado = [] {
     vcl::RegisterField<TDtmGnLibre>("QryGnDloge", &TDtmGnLibre::QryGnDloge);
     vcl::RegisterField<TDtmGnLibre>("CdsRptErrores", &TDtmGnLibre::CdsRptErrores);
     vcl::RegisterField<TDtmGnLibre>("CdsRptErrorAux", &TDtmGnLibre::CdsRptErrorAux);
+    vcl::RegisterField<TDtmGnLibre>("RptErrores", &TDtmGnLibre::RptErrores);
+    vcl::RegisterField<TDtmGnLibre>("frxDtsErrorres", &TDtmGnLibre::frxDtsErrorres);
+    vcl::RegisterField<TDtmGnLibre>("frxDtsGnEmpre", &TDtmGnLibre::frxDtsGnEmpre);
+    vcl::RegisterField<TDtmGnLibre>("frxDtsGnDloge", &TDtmGnLibre::frxDtsGnDloge);
     vcl::RegisterField<TDtmGnLibre>("QryTemporal", &TDtmGnLibre::QryTemporal);
     vcl::RegisterField<TDtmGnLibre>("QryInsGnDloge", &TDtmGnLibre::QryInsGnDloge);
     vcl::RegisterField<TDtmGnLibre>("DBGnLibre", &TDtmGnLibre::DBGnLibre);
@@ -1065,6 +1070,21 @@ void TDtmGnLibre::CopiarErrores(const QString& pStErrores) {
     db::TField* texto = CdsRptErrorAux->FieldByName(QStringLiteral("TEX_EROR"));
     for (CdsRptErrorAux->First(); !CdsRptErrorAux->Eof(); CdsRptErrorAux->Next())
         agregarALista(texto->AsString());
+}
+
+void TDtmGnLibre::GenerarRptError(qint32 pInSessionID, remote::SClientDataSet* pQryGnEmpre,
+                                  bool /*pBoCliente*/) {
+    if (!pQryGnEmpre)
+        throw Exception(QStringLiteral("GenerarRptError: no se indicó el conjunto de la empresa."));
+    frxDtsGnEmpre->SetDataSet(pQryGnEmpre);
+    QryGnDloge->SetRemoteServer(pQryGnEmpre->RemoteServer());
+    QryGnDloge->Close();
+    QryGnDloge->Params()
+        .ParamByName(QStringLiteral("PSM_COD_EMPR"))
+        .SetAsSmallInt(gSmCodigoEmpresa);
+    QryGnDloge->Params().ParamByName(QStringLiteral("PIN_RMT_LOGP")).SetAsInteger(pInSessionID);
+    QryGnDloge->Open();
+    RptErrores->ShowReport();
 }
 
 void TDtmGnLibre::RptErroresGetValue(const QString& VarName, Variant& Value) {

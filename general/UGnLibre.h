@@ -10,6 +10,7 @@
 #include "db/SQuery.h"
 #include "remote/SClientDataSet.h"
 #include "remote/SDCOMConnection.h"
+#include "reportengine/FrxComponents.h"
 #include "rtl/DateTime.h"
 #include "rtl/Variant.h"
 #include "vcl/Component.h"
@@ -44,6 +45,9 @@ public:
     remote::SClientDataSet* QryMpio = nullptr;
     remote::SClientDataSet* QryLoca = nullptr;
     db::TClientDataSet* CdsRptErrores = nullptr;
+    frx::TfrxReport* RptErrores = nullptr;
+    frx::TfrxDBDataset* frxDtsErrorres = nullptr;
+    frx::TfrxDBDataset* frxDtsGnEmpre = nullptr;
     db::TClientDataSet* CdsRptErrorAux = nullptr;
     db::SQuery* QryTemporal = nullptr;
     db::SQuery* QryInsGnDloge = nullptr;
@@ -51,6 +55,7 @@ public:
     db::SQuery* QryUpdGnDloge = nullptr;
     db::SQuery* QryGnProgr = nullptr;
     remote::SClientDataSet* QryGnDloge = nullptr;
+    frx::TfrxDBDataset* frxDtsGnDloge = nullptr;
     db::TADQuery* QryInsGnDlogeCache = nullptr;
     db::SQuery* QryGnDlogeCount = nullptr;
     db::SQuery* QryGnDlogeIns = nullptr;
@@ -167,6 +172,10 @@ public:
     void GrabarLogQ2Cli(const QString& pStMenErro);
     // Appends the TEX_EROR texts of an XML data packet to the list.
     void CopiarErrores(const QString& pStErrores);
+    // Shows the error report: the caller's company header, the list's texts and
+    // the server's log rows of log number pInSessionID for the module's company.
+    // pBoCliente is accepted and has no effect.
+    void GenerarRptError(qint32 pInSessionID, remote::SClientDataSet* pQryGnEmpre, bool pBoCliente);
     // Variable request of the error report.
     void RptErroresGetValue(const QString& VarName, rtl::Variant& Value);
 

@@ -49,9 +49,10 @@ TEST_F(Modulo, ComponentesDeLaDefinicionEnSuOrden) {
     for (vcl::TComponent* c : DtmGnLibre->Components())
         nombres << c->Name();
     EXPECT_EQ(nombres.join(u' '),
-              QStringLiteral("QryPais QryDpto QryMpio QryLoca CdsRptErrores CdsRptErrorAux "
-                             "QryTemporal QryInsGnDloge DBGnLibre QryUpdGnDloge QryGnProgr "
-                             "QryGnDloge QryInsGnDlogeCache QryGnDlogeCount QryGnDlogeIns"));
+              QStringLiteral("QryPais QryDpto QryMpio QryLoca CdsRptErrores RptErrores "
+                             "frxDtsErrorres frxDtsGnEmpre CdsRptErrorAux QryTemporal "
+                             "QryInsGnDloge DBGnLibre QryUpdGnDloge QryGnProgr QryGnDloge "
+                             "frxDtsGnDloge QryInsGnDlogeCache QryGnDlogeCount QryGnDlogeIns"));
     EXPECT_EQ(DtmGnLibre->QryGnDloge->ProviderName(), QStringLiteral("DtsPGnDloge"));
     EXPECT_TRUE(DtmGnLibre->QryPais->Filtered());
     ASSERT_NE(DtmGnLibre->DBGnLibre, nullptr);

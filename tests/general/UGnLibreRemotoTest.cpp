@@ -7,10 +7,12 @@
 #include "remote/SDCOMConnection.h"
 #include "remote/ServerChannel.h"
 #include "remote/VariantCodec.h"
+#include "reportengine/ReportExporters.h"
 #include "rtl/Exceptions.h"
 #include "vcl/Loader.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -229,3 +231,45 @@ TEST_F(Remoto, DiviPolEnviaNulosComoCeroYLlenaLosCamposPorPosicion) {
 }
 
 } // namespace
+
+TEST_F(Remoto, GenerarRptErrorMuestraLaListaYLuegoLasFilasDelLog) {
+    gn->InicLog();
+    gn->gSmCodigoEmpresa = 3;
+    gn->gStCodUsua = QStringLiteral("ADMIN");
+    gn->gStTituloRpt = QStringLiteral(" ");
+    gn->GrabarLogCli(Variant(12), QStringLiteral("  primera falla "));
+    gn->GrabarLogQ2Cli(QStringLiteral("segunda falla"));
+    servidor.guion->tablas["EMPRESA"] =
+        tabla({{"NOM_EMPR", "ftString"}, {"NIT_EMPR", "ftFloat"}, {"BMP_REPO", "ftBlob"}},
+              {{Variant(QStringLiteral("EMPRESA TRES")), Variant(900123.0), Variant::Null()}});
+    servidor.guion->tablas[""] =
+        tabla({{"TXT_ERRO", "ftMemo"}}, {{Variant(QStringLiteral("<b>7</b>  del servidor"))}});
+    remote::SClientDataSet empresa;
+    empresa.SetName(QStringLiteral("QryGnEmpre"));
+    empresa.SetRemoteServer(&servidor);
+    empresa.SetProviderName(QStringLiteral("DtsGnEmpre"));
+    empresa.SetCommandText(QStringLiteral("EMPRESA"));
+    empresa.Open();
+
+    // The preview is modal: close it as soon as it is up.
+    QTimer cerrar;
+    QObject::connect(&cerrar, &QTimer::timeout, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    cerrar.start(20);
+    gn->GenerarRptError(77, &empresa, false);
+    cerrar.stop();
+
+    EXPECT_EQ(gn->QryGnDloge->RemoteServer(), &servidor);
+    EXPECT_EQ(gn->QryGnDloge->Params().ParamByName(QStringLiteral("PSM_COD_EMPR")).AsInteger(), 3);
+    EXPECT_EQ(gn->QryGnDloge->Params().ParamByName(QStringLiteral("PIN_RMT_LOGP")).AsInteger(), 77);
+    const QString texto = report::exportToText(gn->RptErrores->Engine().PreparedPages());
+    for (const char* esperado : {"EMPRESA TRES", "Reporte Errores", "12  primera falla",
+                                 "segunda falla", "7  del servidor", "Usuario: ADMIN"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n"
+                                                                 << texto.toStdString();
+    EXPECT_LT(texto.indexOf(QStringLiteral("segunda falla")),
+              texto.indexOf(QStringLiteral("del servidor")))
+        << "the list's rows print before the log rows";
+}
