@@ -1,0 +1,632 @@
+#include "UPARAREP.h"
+
+#include "host/VMeError.h"
+#include "host/VMeParams.h"
+#include "rtl/Colors.h"
+#include "rtl/FormatSettings.h"
+#include "rtl/IniFiles.h"
+#include "rtl/OleStr.h"
+#include "rtl/Registry.h"
+#include "rtl/SysUtils.h"
+#include "rtl/SystemInfo.h"
+#include "rtl/Variant.h"
+#include "suite/FrmGnAcerc.h"
+#include "vcl/Classes.h"
+#include "vcl/Resources.h"
+
+#include <array>
+#include <memory>
+
+using namespace rtl;
+
+namespace {
+
+constexpr TColor kColorOracle = 0x0000FF;
+constexpr TColor kColorSqlServer = 0xFF0000;
+constexpr TColor kColorPostgres = 0x008000;
+constexpr TColor kColorTraza = 0x06FFFF;
+
+const QString kTituloForma = QStringLiteral("Resumen Parafiscales por Caja");
+const QString kHintEnReposo = QStringLiteral("VordeN");
+
+// Position (from 1) of the user type letter: first "C", else "D", else "A".
+int PosicionTipoUsuario(const QString& perfil) {
+    for (QChar letra : {u'C', u'D', u'A'}) {
+        const int donde = perfil.indexOf(letra);
+        if (donde >= 0)
+            return donde + 1;
+    }
+    return 0;
+}
+
+QString TextoDeRespuesta(const Variant& respuesta, int indice) {
+    return respuesta[indice].ToString();
+}
+
+// Reads and clears the host menu's parameter text; empty without the library.
+QString ConsumirParametrosHost() {
+    HMODULE libreria = LoadLibrary(QStringLiteral("VMeParams.dll"));
+    if (!libreria)
+        return {};
+    auto getParams = reinterpret_cast<host::GetParamsFn>(GetProcAddress(libreria, "GetParams"));
+    auto setParams = reinterpret_cast<host::SetParamsFn>(GetProcAddress(libreria, "SetParams"));
+    QString texto;
+    if (getParams) {
+        BSTR recibido = nullptr;
+        getParams(&recibido);
+        texto = QStringFromBSTR(recibido);
+        SysFreeString(recibido);
+    }
+    if (setParams)
+        setParams(nullptr);
+    return texto;
+}
+
+// Reads and clears the registry launch marker; empty without the key.
+QString ConsumirMarcaRegistro() {
+    TRegistry registro;
+    registro.SetRootKey(HKEY_CURRENT_USER);
+    QString marca;
+    if (registro.OpenKey(QStringLiteral("DoZizOruzOdu"), false)) {
+        marca = registro.ReadString(QStringLiteral("CusVerV"));
+        registro.WriteString(QStringLiteral("CusVerV"), QString());
+    }
+    registro.CloseKey();
+    return marca;
+}
+
+QString TipoDeFallo(const Exception* E) {
+    if (!E)
+        return QStringLiteral("G");
+    if (dynamic_cast<const EOutOfResources*>(E))
+        return QStringLiteral("R");
+    if (dynamic_cast<const EDatabaseError*>(E))
+        return QStringLiteral("D");
+    if (dynamic_cast<const EConvertError*>(E))
+        return QStringLiteral("C");
+    return QStringLiteral("X");
+}
+
+} // namespace
+
+TfrmFormaReporte::TfrmFormaReporte(vcl::TComponent* owner) : vcl::TForm(owner) {}
+
+TfrmFormaReporte::~TfrmFormaReporte() {
+    // The application object must not call a handler of a freed form.
+    vcl::Application().OnException = nullptr;
+    vcl::Application().OnHint = nullptr;
+}
+
+void TfrmFormaReporte::CambiarAltura(int32_t Alto) {
+    vcl::TSizeConstraints limites = Constraints();
+    limites.MaxHeight = Alto - 18;
+    SetConstraints(limites);
+}
+
+void TfrmFormaReporte::CambiarTamano(int32_t Alto, int32_t Ancho) {
+    vcl::TSizeConstraints limites = Constraints();
+    limites.MaxHeight = Alto - 18;
+    limites.MaxWidth = Ancho - 2;
+    SetConstraints(limites);
+}
+
+// ---- session start ------------------------------------------------------------
+
+void TfrmFormaReporte::FormCreate(vcl::TObject* /*Sender*/) {
+    vcl::Application().SetTitle(kTituloForma);
+    const QStringList direcciones = LocalIPv4Addresses();
+    gStDireccionIP = direcciones.isEmpty() ? QString() : direcciones.first();
+    DBQbe1->SetFlat(false);
+    DecorarComponentes();
+    ConfigurarConexion();
+    AsignarEventosAplicacion();
+    DCOMCnction->Open();
+    if (gStTipConexion != QStringLiteral("DCOM")) {
+        Variant tipo = Variant::FromOleStr(gStTipConexion);
+        Variant servidor = Variant::FromOleStr(gStServidorApp);
+        DCOMCnction->AppServer().Call(QStringLiteral("Set_Appserver"), {&tipo, &servidor});
+    }
+    ProcesarLogin();
+}
+
+void TfrmFormaReporte::ProcesarLogin() {
+    Variant entrada =
+        VarArrayOf({Variant(gStDatoHost1), Variant(gStCodUsuario), Variant(gStDatoLogin),
+                    Variant(gStTipoUsua), Variant(StrToInt(gStCodEmpr)), Variant(gStCodPrograma),
+                    Variant(gStDireccionIP), Variant(gStTipConexion)});
+    Variant respuesta = VarArrayCreate(0, -1);
+    Variant error = Variant::FromOleStr(QString());
+    const int resultado = DCOMCnction->AppServer()
+                              .Call(QStringLiteral("ProgramLogin"), {&entrada, &respuesta, &error})
+                              .ToInteger();
+    if (resultado == 1)
+        throw Exception(QStringLiteral("Error al iniciar sesión: ") + error.ToString());
+    gStMaquina = ComputerName();
+    ValidarLanzamiento(resultado);
+    if (!ValidarIngreso(TextoDeRespuesta(respuesta, 3), respuesta[4].ToBool(),
+                        respuesta[5].ToBool())) {
+        vcl::Application().Terminate();
+        return;
+    }
+    gStMotorBD = TextoDeRespuesta(respuesta, 0);
+    gStPerfilUsua = TextoDeRespuesta(respuesta, 11);
+    ValidarPermisos();
+    AsignarServidorComponentes();
+    if (!respuesta[6].ToBool()) {
+        vcl::MessageBox(
+            QStringLiteral("El Usuario \"") + gStCodUsuario +
+                QStringLiteral("\" no tiene permisos para la(s) empresa(s) del sistema."),
+            vcl::Application().Title(), vcl::MB_ICONERROR);
+        return;
+    }
+    AbrirEmpresas(respuesta);
+}
+
+void TfrmFormaReporte::AbrirEmpresas(const Variant& respuesta) {
+    {
+        TStringList codigos;
+        TStringList nombres;
+        codigos.SetCommaText(TextoDeRespuesta(respuesta, 7));
+        nombres.SetCommaText(TextoDeRespuesta(respuesta, 8));
+        LlenarEmpresas(codigos, nombres);
+    }
+    SeleccionarEmpresa();
+    AsignarFormatoFecha(TextoDeRespuesta(respuesta, 13));
+    InicializarSeleccion();
+    PrepararMenus();
+    ActualizarIconoNotas();
+    gStSvrVersion = TextoDeRespuesta(respuesta, 9);
+    gStSvrDate = TextoDeRespuesta(respuesta, 10);
+    respuesta[12].ToInteger();
+    if (respuesta.HighBound() >= 14)
+        gSmCantHilos = static_cast<int16_t>(respuesta[14].ToInteger());
+    if (gSmCantHilos == 0)
+        gSmCantHilos = 1;
+    if (respuesta.HighBound() >= 15)
+        gBoTraza = respuesta[15].ToBool();
+    MostrarMotorBD(TextoDeRespuesta(respuesta, 0), TextoDeRespuesta(respuesta, 1),
+                   TextoDeRespuesta(respuesta, 2));
+}
+
+void TfrmFormaReporte::ConfigurarConexion() {
+    gStUsuaRed = LogonUserName();
+    gStCodUsuario.clear();
+    gStDatoLogin.clear();
+    gStCodEmpr.clear();
+    if (!gStUsuaHost.isEmpty()) {
+        gStCodUsuario = gStUsuaHost;
+        pnlUsuario->SetCaption(gStCodUsuario + QStringLiteral(":") + gStUsuaRed);
+    }
+    if (!gStDatoHost2.isEmpty())
+        gStDatoLogin = gStDatoHost2;
+    if (!gStPerfilUsua.isEmpty()) {
+        const int posicion = PosicionTipoUsuario(gStPerfilUsua);
+        if (posicion == 0)
+            throw Exception(QStringLiteral("Tipo de Usuario Invalido"));
+        gSmPosTipo = static_cast<int16_t>(posicion);
+        gStCodEmpr = gStPerfilUsua.left(posicion - 1);
+        gStEmprUsua = gStCodEmpr;
+        gStTipoUsua = gStPerfilUsua.mid(posicion - 1, 1);
+    }
+    DCOMCnction->Close();
+    DCOMCnction->SetComputerName(gStServidorApp);
+    DCOMCnction->SetServerGUIDProperty(gStGuidCom);
+    DCOMCnction->SetServerNameProperty(gStNombreCom);
+    DCOMCnction->SetServerGUID(QString());
+    DCOMCnction->SetServerName(QString());
+    DCOMCnction->SetPublicKeyToken(QString());
+    DCOMCnction->SetConnectionKind(gStTipConexion);
+    if (gStTipConexion == QStringLiteral("DCOM"))
+        return;
+    DCOMCnction->SetComputerName(QString());
+    DCOMCnction->SetServerGUIDProperty(gStGuidNet);
+    DCOMCnction->SetServerNameProperty(gStNombreNet);
+    DCOMCnction->SetServerGUID(gStGuidNet);
+    DCOMCnction->SetServerName(gStNombreNet);
+    DCOMCnction->SetPublicKeyToken(gStTokenNet);
+}
+
+void TfrmFormaReporte::AsignarEventosAplicacion() {
+    vcl::Application().OnException = vcl::Handler(this, &TfrmFormaReporte::AppException);
+    vcl::Application().OnHint = vcl::Handler(this, &TfrmFormaReporte::MostrarAyuda);
+}
+
+void TfrmFormaReporte::ValidarLanzamiento(int resultado) {
+    const QString parametros = ConsumirParametrosHost();
+    const QString marca = ConsumirMarcaRegistro();
+    if (parametros.isEmpty() && marca.isEmpty() && resultado == 2)
+        throw Exception(QStringLiteral("No ha ejecutado el programa a través del Menú VORDEN ZOV "
+                                       "o el tiempo de sesión ha sido superado."));
+}
+
+bool TfrmFormaReporte::ValidarIngreso(const QString& mensaje, bool bloqueado, bool /*ignorado*/) {
+    if (gStCodUsuario.isEmpty()) {
+        vcl::MessageDlg(QStringLiteral("VordeN\rNo Existe Usuario de Conexión a VordeN!!"),
+                        vcl::mtError, vcl::mbOK);
+        return false;
+    }
+    if (!bloqueado)
+        return true;
+    vcl::MessageBox(QStringLiteral("VordeN\r") + mensaje, kTituloForma, vcl::MB_ICONERROR);
+    return false;
+}
+
+void TfrmFormaReporte::ValidarPermisos() {
+    gBoAuditoria = false;
+    bool acceso = false;
+    if (!gStCodUsuario.isEmpty() && gSmPosTipo > 0) {
+        const QString letra = gStPerfilUsua.mid(gSmPosTipo - 1, 1);
+        const QString bandera = gStPerfilUsua.mid(gSmPosTipo + 4, 1);
+        if (letra == QStringLiteral("A")) {
+            acceso = true;
+            gBoAuditoria = true;
+        } else if (letra == QStringLiteral("D")) {
+            acceso = true;
+        } else if (letra == QStringLiteral("C")) {
+            acceso = bandera == QStringLiteral("S");
+        }
+    }
+    if (acceso)
+        return;
+    vcl::MessageDlg(QStringLiteral("El usuario No Tiene Permisos Para Acceder Al programa"),
+                    vcl::mtCustom, vcl::mbOK);
+    vcl::Application().Terminate();
+}
+
+// ---- companies, status bar and grid -------------------------------------------
+
+void TfrmFormaReporte::LlenarEmpresas(const TStringList& codigos, const TStringList& nombres) {
+    m_codigosEmpresa.clear();
+    cmbEmpresa->ClearItems();
+    for (int i = 0; i < codigos.Count(); ++i) {
+        m_codigosEmpresa << codigos[i];
+        cmbEmpresa->AddItem(i < nombres.Count() ? nombres[i] : codigos[i]);
+    }
+}
+
+QString TfrmFormaReporte::CodigoEmpresaElegida() const {
+    const int indice = cmbEmpresa->ItemIndex();
+    if (indice < 0 || indice >= m_codigosEmpresa.size())
+        return {};
+    return m_codigosEmpresa[indice];
+}
+
+void TfrmFormaReporte::SeleccionarEmpresa() {
+    int posicion = m_codigosEmpresa.indexOf(gStCodEmpr);
+    if (posicion < 0)
+        posicion = 0;
+    cmbEmpresa->SetItemIndex(posicion);
+    vcl::Application().Tag = StrToInt(CodigoEmpresaElegida());
+}
+
+void TfrmFormaReporte::AsignarFormatoFecha(const QString& formato) {
+    TDateTime fechaHost = 0;
+    if (!TryStrToDateTime(gStFechaHost, fechaHost))
+        fechaHost = 0;
+    FormatSettings().ShortDateFormat = formato;
+    vcl::Application().UpdateFormatSettings = false;
+    DBQbe1->SetFormatoFecha(formato);
+    if (fechaHost != 0)
+        gStFechaHost = DateTimeToStr(fechaHost);
+}
+
+void TfrmFormaReporte::InicializarSeleccion() {
+    DBQbe1->Inicializar(gBoAuditoria);
+    if (cmbEmpresa->OnChange)
+        cmbEmpresa->OnChange(cmbEmpresa);
+    PrepararGrilla();
+}
+
+void TfrmFormaReporte::cmbEmpresaChange(vcl::TObject* /*Sender*/) {
+    gStCodEmpr = CodigoEmpresaElegida();
+    vcl::Application().Tag = StrToInt(gStCodEmpr);
+    Variant empresa = VarArrayOf({Variant(static_cast<int>(vcl::Application().Tag))});
+    DCOMCnction->AppServer().Call(QStringLiteral("AsignaEmpresa"), {&empresa});
+    DBQbe1->SetEmpresa(CodigoEmpresaElegida());
+    VaciarSeleccion();
+    CdsGnEmpre->Close();
+    db::TParams& parametros = CdsGnEmpre->Params();
+    if (!parametros.FindParam(QStringLiteral("PSM_COD_EMPR")))
+        parametros.CreateParam(db::ftSmallint, QStringLiteral("PSM_COD_EMPR"), db::ptInput);
+    parametros.ParamByName(QStringLiteral("PSM_COD_EMPR"))
+        .SetValue(Variant(static_cast<int>(static_cast<int16_t>(vcl::Application().Tag))));
+    CdsGnEmpre->Open();
+    ColorearPaneles(gStEmprUsua != gStCodEmpr ? clInfoBk : clBtnFace);
+}
+
+// The selection button re-queries with " AND 1=0 ": the grid is empty until
+// the user selects again. No row becomes current, so the per-row handler of
+// the dataset has nothing to compute meanwhile.
+void TfrmFormaReporte::VaciarSeleccion() {
+    db::TDataSet* seleccion = DBQbe1->Dataset();
+    if (!seleccion) {
+        DBQbe1->Vquery(QStringLiteral(" AND 1=0 "));
+        return;
+    }
+    const auto alMover = seleccion->AfterScroll;
+    seleccion->AfterScroll = nullptr;
+    struct Restaurar {
+        db::TDataSet* datos;
+        const db::TDataSet::TDataSetNotifyEvent& evento;
+        ~Restaurar() { datos->AfterScroll = evento; }
+    } restaurar{seleccion, alMover};
+    DBQbe1->Vquery(QStringLiteral(" AND 1=0 "));
+}
+
+void TfrmFormaReporte::ColorearPaneles(TColor color) {
+    for (vcl::TPanel* panel : {PnlHint, pnlUsuario, pnlPrograma, pnlEmpresa})
+        panel->SetColor(color);
+}
+
+void TfrmFormaReporte::PrepararGrilla() {
+    db::TDataSet* datos = DtsFrm->DataSet();
+    if (datos && !datos->Active())
+        datos->Open();
+    vcl::Screen().SetCursor(vcl::crDefault);
+}
+
+void TfrmFormaReporte::PrepararMenus() {
+    vcl::Screen().SetCursors(5, vcl::LoadCursorResource(QStringLiteral("AYUDA")));
+    vcl::Screen().SetCursor(vcl::crDefault);
+    pnlPrograma->SetCaption(gStCodPrograma);
+    auto* admon = new vcl::TMenuItem(this);
+    admon->SetCaption(QStringLiteral("Administrador de Tareas"));
+    admon->SetShortCut(vcl::ShortCut(Qt::Key_Q, vcl::scAlt));
+    admon->OnClick = vcl::Handler(this, &TfrmFormaReporte::MostrarAdmonTareas);
+    Exportar1->Add(admon);
+    auto* qbe = new vcl::TMenuItem(this);
+    qbe->SetCaption(QStringLiteral("QBE"));
+    qbe->SetShortCut(vcl::ShortCut(Qt::Key_Q, vcl::scCtrl));
+    qbe->OnClick = vcl::Handler(this, &TfrmFormaReporte::ActivarQBE);
+    Exportar1->Add(qbe);
+}
+
+void TfrmFormaReporte::MostrarMotorBD(const QString& motor, const QString& base,
+                                      const QString& servidor) {
+    QString texto = QStringLiteral("    Motor :") + motor;
+    if (motor != QStringLiteral("ORA"))
+        texto += QStringLiteral("  Base : ") + base + QStringLiteral("  Servidor : ") + servidor;
+    else
+        texto += QStringLiteral("  Base : ") + QStringLiteral("  Servidor : ") + base;
+    texto += QStringLiteral("     Protocolo: ") + gStTipConexion;
+    if (motor == QStringLiteral("ORA"))
+        pnlMotor->SetColor(kColorOracle);
+    else if (motor == QStringLiteral("MSSQL"))
+        pnlMotor->SetColor(kColorSqlServer);
+    else if (motor == QStringLiteral("PG"))
+        pnlMotor->SetColor(kColorPostgres);
+    if (gBoTraza)
+        pnlMotor->SetColor(kColorTraza);
+    InfoBde->SetCaption(texto);
+}
+
+// ---- failures, modal windows, closing -------------------------------------------
+
+void TfrmFormaReporte::AppException(vcl::TObject* /*Sender*/, Exception* E) {
+    struct CursorNormal {
+        ~CursorNormal() { vcl::Screen().SetCursor(vcl::crDefault); }
+    } cursorNormal;
+    if (!gHVMeError)
+        gHVMeError = LoadLibrary(QStringLiteral("VMeError.dll"));
+    if (!gHVMeError)
+        throw Exception(
+            QStringLiteral("No se ha sido posible cargar la librería de Errores: VMeError.dll."));
+    auto mostrar =
+        reinterpret_cast<host::PGnMostrarErrorFn>(GetProcAddress(gHVMeError, "PGnMostrarError"));
+    if (!mostrar)
+        return;
+    if (E && dynamic_cast<EOutOfMemory*>(E) && !dynamic_cast<EOutOfResources*>(E))
+        throw EOutOfMemory(E->Message());
+    WideString titulo(kTituloForma);
+    WideString tipo(TipoDeFallo(E));
+    mostrar(static_cast<intptr_t>(Handle()), titulo.Get(), tipo.Get(), 0, E);
+}
+
+void TfrmFormaReporte::MostrarAyuda(vcl::TObject* /*Sender*/) {
+    PnlHint->SetCaption(vcl::Application().Hint());
+}
+
+void TfrmFormaReporte::ApplicationEventsModalBegin(vcl::TObject* /*Sender*/) {
+    HabilitarGrillas(false);
+}
+
+void TfrmFormaReporte::ApplicationEventsModalEnd(vcl::TObject* /*Sender*/) {
+    HabilitarGrillas(true);
+}
+
+void TfrmFormaReporte::HabilitarGrillas(bool habilitar) {
+    SetEnabled(habilitar);
+    for (vcl::TComponent* componente : Components())
+        if (auto* grilla = dynamic_cast<db::TDBGrid*>(componente))
+            grilla->SetEnabled(habilitar);
+    vcl::Application().ProcessMessages();
+}
+
+void TfrmFormaReporte::FormClose(vcl::TObject* /*Sender*/, vcl::TCloseAction& /*Action*/) {
+    if (gBoColores &&
+        vcl::MessageDlg(
+            QStringLiteral("Desea Guardar La Nueva Configuración de Colores de La Grilla"),
+            vcl::mtConfirmation, vcl::mbYesNo) == vcl::mrYes)
+        GuardarColoresGrilla();
+    try {
+        Variant programa = Variant::FromOleStr(gStCodPrograma);
+        DCOMCnction->AppServer().Call(QStringLiteral("ActualizarSalidas"), {&programa});
+    } catch (...) {
+        // Leaving must not depend on the server still being there.
+    }
+}
+
+void TfrmFormaReporte::GuardarColoresGrilla() {
+    TIniFile textos(QStringLiteral("c:\\Vorden\\Version\\textos.ini"));
+    textos.WriteString(QStringLiteral("GRILLA"), QStringLiteral("ColorFilaA"),
+                       ColorToString(m_colorFilaA));
+    textos.WriteString(QStringLiteral("GRILLA"), QStringLiteral("ColorFilaB"),
+                       ColorToString(m_colorFilaB));
+    textos.WriteString(QStringLiteral("GRILLA"), QStringLiteral("ColorFoco"),
+                       ColorToString(m_colorFoco));
+}
+
+// ---- hints, menus and the rest -------------------------------------------------
+
+void TfrmFormaReporte::ObjectMouseEnter(vcl::TObject* Sender) {
+    MostrarHintControl(Sender);
+}
+
+void TfrmFormaReporte::MostrarHintControl(vcl::TObject* objeto) {
+    auto* control = dynamic_cast<vcl::TControl*>(objeto);
+    if (control && !control->Hint().isEmpty())
+        PnlHint->SetCaption(control->Hint());
+}
+
+void TfrmFormaReporte::ObjectMouseLeave(vcl::TObject* /*Sender*/) {
+    RestaurarPanelHint();
+}
+
+void TfrmFormaReporte::RestaurarPanelHint() {
+    PnlHint->SetCaption(kHintEnReposo);
+}
+
+// Tab moves across every container of the form; a grid keeps Tab for itself.
+void TfrmFormaReporte::FormKeyPress(vcl::TObject* /*Sender*/, QChar& Key) {
+    vcl::TWinControl* activo = ActiveControl();
+    if (dynamic_cast<db::TDBGrid*>(activo))
+        return;
+    if (Key != QChar(9))
+        return;
+    const bool adelante = !(vcl::KeyboardShift() & Qt::ShiftModifier);
+    if (vcl::TWinControl* siguiente = FindNextControl(activo, adelante, true))
+        siguiente->SetFocus();
+    Key = QChar(0);
+}
+
+void TfrmFormaReporte::ActualizarIconoNotas() {
+    if (vcl::HasBitmapResource(QStringLiteral("NOTAS")))
+        NotasVorden->SetGlyph(vcl::LoadBitmapResource(QStringLiteral("NOTAS")));
+}
+
+void TfrmFormaReporte::AsignarServidorComponentes() {
+    NotasVorden->SetHint(QStringLiteral("Notas ") + vcl::Application().Title());
+    NotasVorden->SetShowHint(true);
+}
+
+// The date pickers of a derived form take the module's glyph and size.
+void TfrmFormaReporte::DecorarComponentes() {
+    if (!vcl::HasBitmapResource(QStringLiteral("Fecha")))
+        return;
+    const QPixmap fecha = vcl::LoadBitmapResource(QStringLiteral("Fecha"));
+    for (vcl::TComponent* componente : Components()) {
+        auto* boton = dynamic_cast<vcl::TSpeedButton*>(componente);
+        if (!boton || boton == NotasVorden || !boton->Name().startsWith(QStringLiteral("VnFec")))
+            continue;
+        boton->SetNumGlyphs(2);
+        boton->SetGlyph(fecha);
+        boton->SetWidth(28);
+        boton->SetHeight(28);
+    }
+}
+
+void TfrmFormaReporte::NotasVordenClick(vcl::TObject* /*Sender*/) {
+    ActualizarIconoNotas();
+}
+
+void TfrmFormaReporte::ImgVordeNClick(vcl::TObject* /*Sender*/) {
+    struct Liberar {
+        ~Liberar() {
+            vcl::FreeAndNil(suite::FrmGnAcerc);
+            vcl::Screen().SetCursor(vcl::crDefault);
+        }
+    } liberar;
+    suite::FrmGnAcerc = new suite::TFrmGnAcerc(this);
+    suite::FrmGnAcerc->PGn_Acercade(vcl::Application().Title(), gStCodPrograma, gStFechaHost,
+                                    gStVersionHost, gStSvrDate, gStSvrVersion);
+    suite::FrmGnAcerc->ShowModal();
+}
+void TfrmFormaReporte::BitBtnAyudaClick(vcl::TObject* /*Sender*/) {}
+
+// Nothing in this module assigns the task manager's window: no effect.
+void TfrmFormaReporte::MostrarAdmonTareas(vcl::TObject* /*Sender*/) {}
+
+void TfrmFormaReporte::ActivarQBE(vcl::TObject* /*Sender*/) {
+    DBQbe1->Click();
+}
+
+void TfrmFormaReporte::BitBtnCancelarClick(vcl::TObject* /*Sender*/) {
+    Close();
+}
+
+void TfrmFormaReporte::RegisterClassInfo() {
+    using F = TfrmFormaReporte;
+    vcl::RegisterClass<F>();
+    vcl::RegisterHandler<F>("FormCreate", &F::FormCreate);
+    vcl::RegisterHandler<F>("FormClose", &F::FormClose);
+    vcl::RegisterHandler<F>("FormKeyPress", &F::FormKeyPress);
+    vcl::RegisterHandler<F>("cmbEmpresaChange", &F::cmbEmpresaChange);
+    vcl::RegisterHandler<F>("NotasVordenClick", &F::NotasVordenClick);
+    vcl::RegisterHandler<F>("ImgVordeNClick", &F::ImgVordeNClick);
+    vcl::RegisterHandler<F>("ObjectMouseEnter", &F::ObjectMouseEnter);
+    vcl::RegisterHandler<F>("ObjectMouseLeave", &F::ObjectMouseLeave);
+    vcl::RegisterHandler<F>("BitBtnAyudaClick", &F::BitBtnAyudaClick);
+    vcl::RegisterHandler<F>("BitBtnCancelarClick", &F::BitBtnCancelarClick);
+    vcl::RegisterHandler<F>("ApplicationEventsModalBegin", &F::ApplicationEventsModalBegin);
+    vcl::RegisterHandler<F>("ApplicationEventsModalEnd", &F::ApplicationEventsModalEnd);
+    vcl::RegisterHandler<F>("MostrarAyuda", &F::MostrarAyuda);
+    vcl::RegisterHandler<F>("MostrarAdmonTareas", &F::MostrarAdmonTareas);
+    vcl::RegisterHandler<F>("ActivarQBE", &F::ActivarQBE);
+    vcl::RegisterHandler<F>("QBE1Click", &F::ActivarQBE);
+    vcl::RegisterHandler<F>("AppException", &F::AppException);
+#define VM_FIELD(name) vcl::RegisterField<F>(QStringLiteral(#name), &F::name)
+    VM_FIELD(GridPanel1);
+    VM_FIELD(PnlMenu);
+    VM_FIELD(cmbEmpresa);
+    VM_FIELD(NotasVorden);
+    VM_FIELD(PnlVordeN);
+    VM_FIELD(ImgVorden);
+    VM_FIELD(PnlFrmPrncpal);
+    VM_FIELD(Panel2);
+    VM_FIELD(ScBFrm);
+    VM_FIELD(Label1);
+    VM_FIELD(EdtTitulo);
+    VM_FIELD(DBGFrm);
+    VM_FIELD(PnlOkCancel);
+    VM_FIELD(DBQbe1);
+    VM_FIELD(BitBtnPrelimin);
+    VM_FIELD(BitBtnImprimir);
+    VM_FIELD(BitBtnAyuda);
+    VM_FIELD(BitBtnCancelar);
+    VM_FIELD(PnlStatus);
+    VM_FIELD(PnlHint);
+    VM_FIELD(pnlEmpresa);
+    VM_FIELD(dbtEmpresa);
+    VM_FIELD(pnlUsuario);
+    VM_FIELD(pnlPrograma);
+    VM_FIELD(pnlMotor);
+    VM_FIELD(DtsFrm);
+    VM_FIELD(DCOMCnction);
+    VM_FIELD(CdsGnEmpre);
+    VM_FIELD(DtsGnEmpre);
+    VM_FIELD(QryGnUempr);
+    VM_FIELD(ApplicationEvents);
+    VM_FIELD(ColorGrilla);
+    VM_FIELD(PpMGrilla);
+    VM_FIELD(Exportar);
+    VM_FIELD(MnPrincipal);
+    VM_FIELD(Archivo1);
+    VM_FIELD(PresentacinPreliminar1);
+    VM_FIELD(PrepararPgina1);
+    VM_FIELD(Imprimir1);
+    VM_FIELD(Exportar1);
+    VM_FIELD(Texto1);
+    VM_FIELD(Dbase1);
+    VM_FIELD(Paradox1);
+    VM_FIELD(Vacio01);
+    VM_FIELD(InfoBde);
+#undef VM_FIELD
+    vcl::RegisterDefinition<F>(QStringLiteral("UPARAREP"));
+}
+
+namespace {
+const bool registrado = [] {
+    TfrmFormaReporte::RegisterClassInfo();
+    return true;
+}();
+} // namespace

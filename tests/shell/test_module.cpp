@@ -1,0 +1,439 @@
+// The real module as the host sees it: opened with dlopen, loaded with the
+// host's texts, its form shown (the session start against the in-process
+// application server on the embedded database) and driven with Qt Test.
+
+#include "ModuleUnderTest.h"
+#include "ServerProcess.h"
+#include "host/VMeParams.h"
+#include "rtl/Exceptions.h"
+#include "rtl/Libraries.h"
+#include "rtl/OleStr.h"
+#include "rtl/Registry.h"
+#include "vcl/Buttons.h"
+#include "vcl/Dialogs.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/Menus.h"
+#include "vcl/StdCtrls.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Resumen Parafiscales por Caja");
+
+struct Shared {
+    QTemporaryDir dir;
+    QString record() const { return dir.filePath(QStringLiteral("errores.jsonl")); }
+};
+
+Shared& Env() {
+    static Shared* shared = [] {
+        auto* s = new Shared;
+        qputenv("VORDEN_ROOT", s->dir.filePath(QStringLiteral("root")).toUtf8());
+        qputenv("VM_ERROR_RECORD", QFile::encodeName(s->record()));
+        qunsetenv("VM_LAUNCH_MARKER_REQUIRED");
+        return s;
+    }();
+    return *shared;
+}
+
+QList<QJsonObject> ErrorRecords() {
+    QFile file(Env().record());
+    QList<QJsonObject> out;
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.trimmed().isEmpty())
+            out << QJsonDocument::fromJson(line).object();
+    return out;
+}
+
+QString RecordText() {
+    QStringList out;
+    for (const QJsonObject& r : ErrorRecords())
+        out << r["kind"].toString() + ":" + r["class"].toString() + ":" + r["message"].toString();
+    return out.join(" | ");
+}
+
+// One load of the module with the host's texts, unloaded at the end.
+class ModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Env();
+        QFile::remove(Env().record());
+        ASSERT_NE(Module().loadW, nullptr) << Module().error.toStdString();
+    }
+    void TearDown() override {
+        if (loaded)
+            Module().unload();
+        QCoreApplication::processEvents();
+    }
+
+    static ModuleUnderTest& Module() { return ModuleUnderTest::Instance(); }
+
+    QWidget* Load(const QString& user, const QString& profile, const QString& kind = "NET",
+                  const QString& password = "vorden") {
+        const QString version = QStringLiteral("2.1;15/03/2024 08:30:00");
+        const intptr_t handle =
+            Module().loadW(0, Utf16(kind), u"h1", u"", Utf16(user), Utf16(password), Utf16(profile),
+                           u"", Utf16(version));
+        loaded = true;
+        window = QWidget::find(WId(handle));
+        return window;
+    }
+    // The host shows the embedded form: its show event is the session start.
+    void Show() {
+        ASSERT_NE(window, nullptr);
+        window->show();
+        QCoreApplication::processEvents();
+    }
+    vcl::TComponent* Form() const { return vcl::FindGlobalInstance(QStringLiteral("FrmNmZelbo")); }
+    template <class T> T* Part(const char* name) const {
+        vcl::TComponent* form = Form();
+        return form ? dynamic_cast<T*>(form->FindComponent(QLatin1String(name))) : nullptr;
+    }
+    QStringList Messages() const {
+        QStringList out;
+        for (const auto& r : dialogs.records)
+            out << r.text;
+        return out;
+    }
+
+    static const char16_t* Utf16(const QString& text) {
+        return reinterpret_cast<const char16_t*>(text.utf16());
+    }
+
+    vcl::RecordingDialogService dialogs;
+    vcl::ScopedDialogService scoped{dialogs};
+    QWidget* window = nullptr;
+    bool loaded = false;
+};
+
+TEST_F(ModuleTest, ResizeExportsSetTheFormLimitsAndBadTextsChangeNothing) {
+    ASSERT_NE(Load("ADMIN", "1A"), nullptr);
+    Module().cambiarTamano(600, 800);
+    EXPECT_EQ(window->maximumHeight(), 582);
+    EXPECT_EQ(window->maximumWidth(), 798);
+    Module().cambiarAltura(500);
+    EXPECT_EQ(window->maximumHeight(), 482);
+    EXPECT_EQ(window->maximumWidth(), 798);
+    Module().cambiarTamanoW(u"700", u"80x");
+    EXPECT_EQ(window->maximumHeight(), 482);
+    EXPECT_EQ(window->maximumWidth(), 798);
+    Module().cambiarTamanoW(u"700", u"900");
+    EXPECT_EQ(window->maximumHeight(), 682);
+    EXPECT_EQ(window->maximumWidth(), 898);
+}
+
+TEST_F(ModuleTest, SessionStartShowsCompaniesEngineAndAddedMenus) {
+    ASSERT_NE(Load("ADMIN", "1A"), nullptr);
+    Show();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+    EXPECT_TRUE(ErrorRecords().isEmpty()) << RecordText().toStdString();
+    auto* empresas = Part<vcl::TComboBox>("cmbEmpresa");
+    ASSERT_NE(empresas, nullptr);
+    EXPECT_GE(empresas->Items().size(), 1);
+    EXPECT_EQ(empresas->ItemIndex(), 0);
+    const QString motor = Part<vcl::TMenuItem>("InfoBde")->Caption();
+    EXPECT_TRUE(motor.startsWith("    Motor :")) << motor.toStdString();
+    EXPECT_TRUE(motor.contains("  Base : ")) << motor.toStdString();
+    EXPECT_TRUE(motor.endsWith("     Protocolo: NET")) << motor.toStdString();
+    EXPECT_TRUE(Part<vcl::TPanel>("pnlUsuario")->Caption().startsWith("ADMIN:"));
+    EXPECT_EQ(vcl::Application().Title(), kTitulo);
+    // The user's own company: the status bar keeps the button face.
+    EXPECT_EQ(Part<vcl::TPanel>("pnlUsuario")->Color(), rtl::clBtnFace);
+    auto* exportar = Part<vcl::TMenuItem>("Exportar1");
+    ASSERT_EQ(exportar->Count(), 5);
+    EXPECT_EQ(exportar->Items(3)->Caption(), "Administrador de Tareas");
+    EXPECT_EQ(exportar->Items(4)->Caption(), "QBE");
+    // Every show is a new session start: a second pair of items.
+    window->hide();
+    Show();
+    EXPECT_EQ(exportar->Count(), 7);
+
+    const QString artifacts = qEnvironmentVariable("VM_TEST_ARTIFACTS");
+    if (!artifacts.isEmpty()) {
+        QDir().mkpath(artifacts);
+        EXPECT_TRUE(window->grab().save(artifacts + "/cnmzelbo_form.png"));
+    }
+}
+
+struct ProfileCase {
+    const char* name;
+    QString user;
+    QString profile;
+    QString message;     // expected message box text, empty for none
+    QString errorRecord; // expected kind at the host's error display, empty for none
+};
+
+class ProfileTest : public ModuleTest, public ::testing::WithParamInterface<ProfileCase> {};
+
+TEST_P(ProfileTest, AccessFollowsTheTypeLetterAndItsFlag) {
+    const ProfileCase& c = GetParam();
+    ASSERT_NE(Load(c.user, c.profile), nullptr);
+    Show();
+    if (c.message.isEmpty())
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+    else
+        EXPECT_TRUE(!Messages().isEmpty() && Messages().first().startsWith(c.message))
+            << Messages().join("|").toStdString();
+    const QList<QJsonObject> records = ErrorRecords();
+    if (c.errorRecord.isEmpty()) {
+        EXPECT_TRUE(records.isEmpty()) << RecordText().toStdString();
+    } else {
+        ASSERT_EQ(records.size(), 1) << RecordText().toStdString();
+        EXPECT_EQ(records[0]["kind"].toString(), c.errorRecord);
+        EXPECT_EQ(records[0]["title"].toString(), kTitulo);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, ProfileTest,
+    ::testing::Values(
+        ProfileCase{"consultaConAcceso", "CONSUL", "1CNNNNS", "", ""},
+        ProfileCase{"consultaSinAcceso", "CONSULN", "1CNNNNN",
+                    "El usuario No Tiene Permisos Para Acceder Al programa", ""},
+        ProfileCase{"auditor", "ADMIN", "1A", "", ""},
+        ProfileCase{"digitador", "DIGITA", "1D", "", ""},
+        // "C" is searched first: the company text "15DX" is no integer.
+        ProfileCase{"cBeforeD", "ADMIN", "15DXC", "", "C"},
+        // Before the error display is installed: the application's own box.
+        ProfileCase{"sinTipo", "ADMIN", "X9", "Tipo de Usuario Invalido", ""},
+        ProfileCase{"sinEmpresas", "SINEMPR", "1D",
+                    "El Usuario \"SINEMPR\" no tiene permisos para la(s) empresa(s) del sistema.",
+                    ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ModuleTest, WrongPasswordIsALoginFailureAtTheErrorDisplay) {
+    ASSERT_NE(Load("ADMIN", "1A", "NET", "malaclave"), nullptr);
+    Show();
+    const QList<QJsonObject> records = ErrorRecords();
+    ASSERT_EQ(records.size(), 1) << RecordText().toStdString();
+    EXPECT_TRUE(records[0]["message"].toString().startsWith("Error al iniciar sesión: "));
+}
+
+class LaunchMarkerTest : public ModuleTest {
+protected:
+    void SetUp() override {
+        ModuleTest::SetUp();
+        qputenv("VM_LAUNCH_MARKER_REQUIRED", "1");
+    }
+    void TearDown() override {
+        ModuleTest::TearDown();
+        qunsetenv("VM_LAUNCH_MARKER_REQUIRED");
+    }
+    static void SetRegistryMarker(const QString& value) {
+        rtl::TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(QStringLiteral("DoZizOruzOdu"), true));
+        registry.WriteString(QStringLiteral("CusVerV"), value);
+    }
+    static QString RegistryMarker() {
+        rtl::TRegistry registry;
+        if (!registry.OpenKey(QStringLiteral("DoZizOruzOdu"), false))
+            return {};
+        return registry.ReadString(QStringLiteral("CusVerV"));
+    }
+};
+
+TEST_F(LaunchMarkerTest, BothMarkersEmptyRefusesTheLaunch) {
+    SetRegistryMarker(QString());
+    ASSERT_NE(Load("ADMIN", "1A"), nullptr);
+    Show();
+    const QList<QJsonObject> records = ErrorRecords();
+    ASSERT_EQ(records.size(), 1) << RecordText().toStdString();
+    EXPECT_EQ(records[0]["message"].toString(),
+              "No ha ejecutado el programa a través del Menú VORDEN ZOV o el tiempo de sesión "
+              "ha sido superado.");
+}
+
+TEST_F(LaunchMarkerTest, ARegistryMarkerLetsTheSessionGoOnAndIsConsumed) {
+    SetRegistryMarker(QStringLiteral("lanzado"));
+    ASSERT_NE(Load("ADMIN", "1A"), nullptr);
+    Show();
+    EXPECT_TRUE(ErrorRecords().isEmpty()) << RecordText().toStdString();
+    EXPECT_TRUE(RegistryMarker().isEmpty());
+    EXPECT_TRUE(Part<vcl::TMenuItem>("InfoBde")->Caption().startsWith("    Motor :"));
+}
+
+TEST_F(LaunchMarkerTest, TheHostParameterTextLetsTheSessionGoOnAndIsConsumed) {
+    SetRegistryMarker(QString());
+    rtl::HMODULE params = rtl::LoadLibrary(QStringLiteral("VMeParams.dll"));
+    ASSERT_NE(params, nullptr);
+    auto setParams = reinterpret_cast<host::SetParamsFn>(rtl::GetProcAddress(params, "SetParams"));
+    auto getParams = reinterpret_cast<host::GetParamsFn>(rtl::GetProcAddress(params, "GetParams"));
+    rtl::WideString pendiente(QStringLiteral("lanzado desde el menu"));
+    setParams(pendiente.Get());
+    ASSERT_NE(Load("ADMIN", "1A"), nullptr);
+    Show();
+    EXPECT_TRUE(ErrorRecords().isEmpty()) << RecordText().toStdString();
+    rtl::BSTR quedo = nullptr;
+    getParams(&quedo);
+    EXPECT_TRUE(rtl::QStringFromBSTR(quedo).isEmpty());
+    rtl::SysFreeString(quedo);
+}
+
+TEST_F(ModuleTest, ErrorDisplayGetsOneKindPerFailureClassAndResetsTheCursor) {
+    ASSERT_NE(Load("ADMIN", "1A"), nullptr);
+    Show();
+    vcl::Screen().SetCursor(vcl::crHourGlass);
+    rtl::EDatabaseError database(QStringLiteral("tabla"));
+    rtl::EConvertError conversion(QStringLiteral("numero"));
+    rtl::Exception other(QStringLiteral("otro"));
+    rtl::EOutOfResources resources(QStringLiteral("recursos"));
+    for (rtl::Exception* e :
+         std::initializer_list<rtl::Exception*>{&database, &conversion, &other, &resources})
+        vcl::Application().HandleException(nullptr, e);
+    vcl::Application().HandleException(nullptr, nullptr);
+    EXPECT_EQ(vcl::Screen().Cursor(), vcl::crDefault);
+    QStringList kinds;
+    for (const QJsonObject& r : ErrorRecords())
+        kinds << r["kind"].toString();
+    EXPECT_EQ(kinds, (QStringList{"D", "C", "X", "R", "G"}));
+
+    // Out of memory is raised again instead of shown: the platform's own box.
+    rtl::EOutOfMemory memory(QStringLiteral("sin memoria"));
+    vcl::Application().HandleException(nullptr, &memory);
+    EXPECT_EQ(ErrorRecords().size(), 5);
+    EXPECT_EQ(Messages(), QStringList{"sin memoria."});
+}
+
+TEST_F(ModuleTest, CompanyChangeEmptiesTheSelectionAndColoursTheStatusBar) {
+    ASSERT_NE(Load("ADMIN", "1A"), nullptr);
+    Show();
+    auto* empresas = Part<vcl::TComboBox>("cmbEmpresa");
+    ASSERT_GE(empresas->Items().size(), 2);
+    EXPECT_EQ(vcl::Application().Tag, 1);
+    empresas->SetItemIndex(1);
+    empresas->OnChange(empresas);
+    EXPECT_TRUE(ErrorRecords().isEmpty()) << RecordText().toStdString();
+    EXPECT_EQ(vcl::Application().Tag, 2);
+    for (const char* panel : {"PnlHint", "pnlUsuario", "pnlPrograma", "pnlEmpresa"})
+        EXPECT_EQ(Part<vcl::TPanel>(panel)->Color(), rtl::clInfoBk) << panel;
+    EXPECT_TRUE(Part<vcl::TLabel>("LblCantidadRegistros")->Caption().contains("(0 Reg.)"));
+    empresas->SetItemIndex(0);
+    empresas->OnChange(empresas);
+    EXPECT_EQ(vcl::Application().Tag, 1);
+    EXPECT_EQ(Part<vcl::TPanel>("pnlEmpresa")->Color(), rtl::clBtnFace);
+}
+
+TEST_F(ModuleTest, HintsPlanTypeAndDateValidationThroughTheControls) {
+    ASSERT_NE(Load("ADMIN", "1A"), nullptr);
+    Show();
+    auto* preliminar = Part<vcl::TBitBtn>("BitBtnPrelimin");
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(preliminar->Widget(), &enter);
+    EXPECT_EQ(Part<vcl::TPanel>("PnlHint")->Caption(), "Presentación Preliminar");
+
+    auto* plan = Part<vcl::TRadioGroup>("RgpTipPlan");
+    auto* secuencial = Part<vcl::TEdit>("EdtSecuencial");
+    EXPECT_TRUE(secuencial->Enabled());
+    plan->SetItemIndex(1);
+    EXPECT_TRUE(secuencial->Enabled());
+    EXPECT_EQ(secuencial->Color(), rtl::clWindow);
+    plan->SetItemIndex(0);
+    EXPECT_FALSE(secuencial->Enabled());
+    EXPECT_EQ(secuencial->Color(), rtl::clScrollBar);
+
+    Part<vcl::TEdit>("EdtFecInic")->SetText("no es fecha");
+    QTest::mouseClick(preliminar->Widget(), Qt::LeftButton);
+    const QList<QJsonObject> records = ErrorRecords();
+    ASSERT_EQ(records.size(), 1) << RecordText().toStdString();
+    EXPECT_EQ(records[0]["message"].toString(),
+              "Fecha Inicial no tiene un formato válido de Fecha");
+}
+
+TEST_F(ModuleTest, TheLogoOpensTheAboutBoxWithTheSessionTexts) {
+    ASSERT_NE(Load("ADMIN", "1A"), nullptr);
+    Show();
+    QStringList textos;
+    QTimer::singleShot(100, [&textos] {
+        QWidget* acerca = QApplication::activeModalWidget();
+        if (!acerca)
+            return;
+        for (QLabel* etiqueta : acerca->findChildren<QLabel*>())
+            textos << etiqueta->text();
+        acerca->close();
+    });
+    QTest::mouseClick(Part<vcl::TImage>("ImgVorden")->Widget(), Qt::LeftButton);
+    EXPECT_TRUE(ErrorRecords().isEmpty()) << RecordText().toStdString();
+    const QString todo = textos.join("|");
+    EXPECT_TRUE(todo.contains("VNmZelbo")) << todo.toStdString();
+    EXPECT_TRUE(todo.contains("15/03/2024 08:30:00")) << todo.toStdString();
+    EXPECT_TRUE(todo.contains("2.1")) << todo.toStdString();
+    EXPECT_TRUE(todo.contains("Resumen Parafiscales por Caja")) << todo.toStdString();
+    EXPECT_EQ(vcl::FindGlobalInstance(QStringLiteral("FrmGnAcerc")), nullptr);
+    EXPECT_EQ(vcl::Screen().Cursor(), vcl::crDefault);
+}
+
+TEST_F(ModuleTest, UnloadClosesQuietlyAlsoWithoutTheServerSession) {
+    ASSERT_NE(Load("ADMIN", "1A"), nullptr);
+    Show();
+    Module().unload();
+    loaded = false;
+    EXPECT_EQ(Form(), nullptr);
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_TRUE(ErrorRecords().isEmpty()) << RecordText().toStdString();
+    // Never shown: no session, and the server call of the close fails quietly.
+    ASSERT_NE(Load("ADMIN", "1A", "DCOM"), nullptr);
+    Module().unload();
+    loaded = false;
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_TRUE(ErrorRecords().isEmpty()) << RecordText().toStdString();
+}
+
+// The same session start over the network ("DCOM") to the standalone
+// application server, and its close when that server is gone.
+class StandaloneServerTest : public ModuleTest {
+protected:
+    void SetUp() override {
+        ModuleTest::SetUp();
+        server = std::make_unique<appsrv::testing::ServerProcess>(QStringList{
+            "--database", "sqlite:" + Env().dir.filePath("standalone.db"), "--demo-data"});
+        ASSERT_TRUE(server->Started()) << server->Output().toStdString();
+    }
+    QWidget* LoadOverNetwork(const QString& user, const QString& profile) {
+        const QString version = QStringLiteral("2.1;15/03/2024 08:30:00");
+        const QString address = server->Address();
+        const intptr_t handle = Module().loadW(0, u"DCOM", u"h1", Utf16(address), Utf16(user),
+                                               u"vorden", Utf16(profile), u"", Utf16(version));
+        loaded = true;
+        window = QWidget::find(WId(handle));
+        return window;
+    }
+    std::unique_ptr<appsrv::testing::ServerProcess> server;
+};
+
+TEST_F(StandaloneServerTest, SessionOverTheNetworkAndQuietCloseWhenTheServerIsGone) {
+    ASSERT_NE(LoadOverNetwork("ADMIN", "1A"), nullptr);
+    Show();
+    EXPECT_TRUE(ErrorRecords().isEmpty()) << RecordText().toStdString();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+    EXPECT_TRUE(Part<vcl::TMenuItem>("InfoBde")->Caption().endsWith("     Protocolo: DCOM"));
+    server->Kill();
+    Module().unload();
+    loaded = false;
+    EXPECT_TRUE(ErrorRecords().isEmpty()) << RecordText().toStdString();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+}
+
+TEST_F(StandaloneServerTest, UserWithoutCompaniesGetsTheMessageOverTheNetwork) {
+    ASSERT_NE(LoadOverNetwork("SINEMPR", "1D"), nullptr);
+    Show();
+    EXPECT_EQ(Messages(), QStringList{"El Usuario \"SINEMPR\" no tiene permisos para la(s) "
+                                      "empresa(s) del sistema."});
+    EXPECT_EQ(Part<vcl::TComboBox>("cmbEmpresa")->Items().size(), 0);
+}
+
+} // namespace
