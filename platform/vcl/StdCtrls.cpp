@@ -170,7 +170,11 @@ void TCheckBox::ApplyCaption() {
 TRadioGroup::TRadioGroup(TComponent* owner)
     : TWinControl(owner, new QGroupBox), m_group(new QButtonGroup(Widget())) {
     SetTabStop(true);
-    new QGridLayout(Widget());
+    // The platform's groups are small (two items in 45 pixels): the buttons
+    // share the box without the layout's own margins and spacing.
+    auto* grid = new QGridLayout(Widget());
+    grid->setContentsMargins(4, 0, 2, 0);
+    grid->setSpacing(0);
     QObject::connect(m_group, &QButtonGroup::idClicked, m_group,
                      [this](int id) { SafeCall(this, [this, id] { ButtonClicked(id); }); });
 }
