@@ -14,6 +14,7 @@
 #include "rtl/DateTime.h"
 #include "rtl/Exceptions.h"
 #include "rtl/SysUtils.h"
+#include "vcl/Forms.h"
 #include "vcl/Loader.h"
 
 #include <QApplication>
@@ -129,6 +130,7 @@ double ConsultaAgrupada(const QString& archivo, int empresa, int& filas) {
 }
 
 void Correr(const char* modo, TDtmNmZelbo& m, int empresa, Parametros& forma) {
+    vcl::Application().Tag = empresa; // the company every company-keyed parameter reads
     m.QryGnEmpre->Close();
     m.QryGnEmpre->Params()
         .ParamByName(QStringLiteral("PSM_COD_EMPR"))

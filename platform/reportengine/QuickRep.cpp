@@ -168,8 +168,12 @@ bool TQuickRep::Prepare() {
             group->condition = group->Expression;
             group->keepWithData = group->LinkBand != nullptr;
         }
-        if (band->kind == BandKind::MasterData)
+        if (band->kind == BandKind::MasterData) {
             band->dataSet = m_dataSetName;
+            auto* detail = dynamic_cast<TQRCustomBand*>(band.get());
+            band->keepWithFooter =
+                detail && detail->LinkBand && detail->LinkBand->BandType() == rbGroupFooter;
+        }
         if (band->kind == BandKind::PageHeader)
             band->printOnFirstPage = Options.FirstPageHeader;
         if (band->kind == BandKind::PageFooter)

@@ -131,6 +131,10 @@ public:
     QString dataSet;           // master data band: the dataset it runs over
     QString condition;         // group header: the value whose change starts a group
     bool keepWithData = false; // group header: kept on the page of the first detail
+    // Detail: never left at a page's end without room for its group footer, so
+    // a footer never opens a page alone (the footer's height is reserved after
+    // every detail line, as the group's last line is only known after it).
+    bool keepWithFooter = false;
     bool printOnFirstPage = true, printOnLastPage = true; // page header / footer
     Band* child = nullptr;                                // printed right after this band
     QString onBeforePrint, onAfterPrint;

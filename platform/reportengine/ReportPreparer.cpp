@@ -308,7 +308,8 @@ private:
                           groups[g].header->keepWithData ? master.height : 0);
             }
             ++m_line;
-            printDetail(master);
+            const Band* footer = groups.empty() ? nullptr : groups.back().footer;
+            printDetail(master, master.keepWithFooter && footer ? footer->height : 0);
             firstRow = false;
             data->next();
         }
@@ -316,8 +317,8 @@ private:
             printFooters(groups, 0, *data, true);
     }
 
-    void printDetail(Band& master) {
-        if (printBand(master)) {
+    void printDetail(Band& master, double keepWithNext = 0) {
+        if (printBand(master, true, keepWithNext)) {
             ++m_result.detailCount;
             ++m_bandCounts[master.name.toLower()];
         }

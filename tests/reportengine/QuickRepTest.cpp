@@ -142,6 +142,43 @@ TEST_F(FundLayout, LandscapeAndFiltersWriteTheirFiles) {
     EXPECT_THROW(rep.ExportToFilter(html), ReportError); // no file name given
 }
 
+// Whether some page opens (after its page header) with the fund footer alone:
+// the footer's total printed with no detail amount before it on that page.
+bool FooterOpensAPage(TQuickRep& rep, const QString& total) {
+    for (const PreparedPage& page : rep.PreparedPages().pages) {
+        bool detailSeen = false;
+        for (const PreparedText* t : page.texts()) {
+            if (t->plainText == u"1.00"_qs)
+                detailSeen = true;
+            if (t->plainText == total && !detailSeen)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(FundLayout, ADetailLinkedToTheFooterNeverLeavesTheFooterAloneOnAPage) {
+    // Some row count puts the fund's last detail at the foot of the first
+    // page; linked, that detail moves to the next page with the footer.
+    bool orphanWithoutLink = false;
+    for (int rows = 36; rows <= 48; ++rows) {
+        SCOPED_TRACE(rows);
+        entid.clear();
+        for (int i = 0; i < rows; ++i)
+            entid.addRow({Value(10), Value(u"COMFAMA"_qs), Value(i), Value(1.0)});
+        const QString total = formatValue(Value(double(rows)), u"%2.2n"_qs, {});
+        auto* detail = static_cast<TQRCustomBand*>(rep.FindBand(u"DetailBand1"_qs));
+        detail->LinkBand = nullptr;
+        ASSERT_TRUE(rep.Prepare());
+        orphanWithoutLink = orphanWithoutLink || FooterOpensAPage(rep, total);
+        detail->LinkBand = static_cast<TQRCustomBand*>(rep.FindBand(u"QRBPieEntidad"_qs));
+        ASSERT_TRUE(rep.Prepare());
+        EXPECT_FALSE(FooterOpensAPage(rep, total));
+        EXPECT_EQ(rep.DetailCount(), rows);
+    }
+    EXPECT_TRUE(orphanWithoutLink) << "the row counts must reach the page's end";
+}
+
 TEST(ConceptLayout, RunsOverAPlatformDatasetWithItsScrollEvents) {
     db::TClientDataSet repor1;
     repor1.SetName(u"QryRepor1"_qs);
