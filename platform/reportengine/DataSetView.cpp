@@ -53,6 +53,13 @@ QString DataSetView::fieldDisplayText(const QString& fieldName) const {
     return field->DisplayText();
 }
 
+QStringList DataSetView::fieldNames() const {
+    QStringList names;
+    for (int i = 0; i < m_dataSet.FieldCount(); ++i)
+        names << m_dataSet.Fields(i)->FieldName();
+    return names;
+}
+
 Value valueFromVariant(const rtl::Variant& variant) {
     switch (variant.vType() & rtl::varTypeMask) {
     case rtl::varEmpty:

@@ -29,6 +29,7 @@ public:
     bool hasField(const QString& fieldName) const override;
     Value fieldValue(const QString& fieldName) const override;
     QString fieldDisplayText(const QString& fieldName) const override;
+    QStringList fieldNames() const override;
 
 private:
     db::TDataSet& m_dataSet;

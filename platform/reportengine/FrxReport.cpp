@@ -4,6 +4,10 @@
 #include "reportengine/ReportExporters.h"
 #include "reportengine/ReportPreview.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+
 namespace report {
 
 void TfrxPDFExport::Export(const PreparedReport& report, const QString& fileName) {
@@ -80,6 +84,7 @@ bool TfrxReport::PrepareReport(bool clearLast) {
     setup.printIfEmpty = PrintIfEmpty;
     setup.startProcedure = OnStartReport;
     setup.progress = OnProgress;
+    setup.footersFromSnapshot = true;
     setup.title = ReportTitle.isEmpty() ? Name : ReportTitle;
     if (clearLast) {
         m_prepared.clear();
@@ -95,8 +100,44 @@ bool TfrxReport::PrepareReport(bool clearLast) {
 }
 
 void TfrxReport::ShowReport(QWidget* parent) {
-    PrepareReport(true);
-    ShowPreparedReport(parent);
+    if (OnProgress) {
+        if (PrepareReport(true) || !m_lastResult.cancelled)
+            ShowPreparedReport(parent);
+        return;
+    }
+    // A long preparation shows its progress and can be cancelled; a
+    // cancelled report shows no preview.
+    QProgressDialog progress(QStringLiteral("Preparando el reporte..."), QStringLiteral("Cancelar"),
+                             0, 0, parent);
+    progress.setObjectName(QStringLiteral("dlgProgresoReporte"));
+    progress.setWindowTitle(ReportTitle.isEmpty() ? Name : ReportTitle);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoReset(false);
+    progress.reset(); // hidden until the delay has passed
+    QElapsedTimer elapsed;
+    elapsed.start();
+    OnProgress = [&](int pagesDone) {
+        if (elapsed.elapsed() >= ProgressDelayMs) {
+            if (!progress.isVisible())
+                progress.show();
+            progress.setLabelText(
+                QStringLiteral("Preparando el reporte: página %1").arg(pagesDone));
+        }
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    };
+    bool prepared = false;
+    try {
+        prepared = PrepareReport(true);
+    } catch (...) {
+        OnProgress = nullptr;
+        throw;
+    }
+    OnProgress = nullptr;
+    progress.close();
+    if (prepared || !m_lastResult.cancelled)
+        ShowPreparedReport(parent);
 }
 
 void TfrxReport::ShowPreparedReport(QWidget* parent) {

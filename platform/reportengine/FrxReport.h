@@ -82,6 +82,9 @@ public:
     std::function<void(const QString& VarName, rtl::Variant& Value)> OnGetValue;
     // Progress of long reports: pages done; return false to cancel.
     std::function<bool(int pagesDone)> OnProgress;
+    // ShowReport without an OnProgress of the program shows a progress window
+    // with a cancel button once preparing takes longer than this.
+    static inline int ProgressDelayMs = 500;
     // The layout's stored text, shown by the preview's edit button; an
     // edited text rebuilds the layout (through the handler when set, else
     // from the text as a definition) and prepares the report again.

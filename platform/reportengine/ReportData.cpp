@@ -83,4 +83,36 @@ void MemoryReportData::scrolled() {
         afterScroll(*this);
 }
 
+// ---- RowSnapshot ------------------------------------------------------------------
+
+RowSnapshot::RowSnapshot(const IReportData& row) : m_fields(row.fieldNames()) {
+    m_values.reserve(m_fields.size());
+    for (const QString& field : m_fields) {
+        m_values.push_back(row.fieldValue(field));
+        m_texts << row.fieldDisplayText(field);
+    }
+}
+
+int RowSnapshot::indexOf(const QString& fieldName) const {
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i].compare(fieldName, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool RowSnapshot::hasField(const QString& fieldName) const {
+    return indexOf(fieldName) >= 0;
+}
+
+Value RowSnapshot::fieldValue(const QString& fieldName) const {
+    const int i = indexOf(fieldName);
+    return i < 0 ? Value() : m_values[i];
+}
+
+QString RowSnapshot::fieldDisplayText(const QString& fieldName) const {
+    const int i = indexOf(fieldName);
+    return i < 0 ? QString() : m_texts[i];
+}
+
 } // namespace report

@@ -27,6 +27,31 @@ public:
     virtual Value fieldValue(const QString& fieldName) const = 0;
     // The field's text under its own display format (for instance "#,##.0%").
     virtual QString fieldDisplayText(const QString& fieldName) const = 0;
+    virtual QStringList fieldNames() const = 0;
+};
+
+// The values of one row, kept after the dataset has moved on: group footers
+// print the group's last row without moving the dataset back onto it.
+class RowSnapshot : public IReportData {
+public:
+    explicit RowSnapshot(const IReportData& row);
+
+    void first() override {}
+    void next() override {}
+    void prior() override {}
+    bool eof() const override { return false; }
+    bool isEmpty() const override { return false; }
+    int recordCount() const override { return 1; }
+    bool hasField(const QString& fieldName) const override;
+    Value fieldValue(const QString& fieldName) const override;
+    QString fieldDisplayText(const QString& fieldName) const override;
+    QStringList fieldNames() const override { return m_fields; }
+
+private:
+    int indexOf(const QString& fieldName) const;
+    QStringList m_fields;
+    std::vector<Value> m_values;
+    QStringList m_texts;
 };
 
 // Rows held in memory: the data of tests, benchmarks and small fixed lists.
@@ -51,6 +76,7 @@ public:
     bool hasField(const QString& fieldName) const override;
     Value fieldValue(const QString& fieldName) const override;
     QString fieldDisplayText(const QString& fieldName) const override;
+    QStringList fieldNames() const override { return m_fields; }
     int currentRow() const { return m_current; }
 
 private:

@@ -82,7 +82,7 @@ public:
 
     // ---- IScriptHost
     Value fieldValue(const QString& dataSet, const QString& field) override {
-        IReportData* data = m_setup.findData ? m_setup.findData(dataSet) : nullptr;
+        IReportData* data = findData(dataSet);
         if (!data)
             throw ReportError(
                 QStringLiteral("Conjunto de datos desconocido en el informe: %1").arg(dataSet));
@@ -152,6 +152,15 @@ public:
 
 private:
     struct Cancelled {};
+
+    // The dataset of that name; while group footers print from a copy of the
+    // group's last row, that copy stands in for its dataset.
+    IReportData* findData(const QString& name) const {
+        IReportData* data = m_setup.findData ? m_setup.findData(name) : nullptr;
+        if (data && data == m_footerData && m_footerRow)
+            return m_footerRow.get();
+        return data;
+    }
 
     IReportData* dataOf(const Band& band) const {
         if (band.dataSet.isEmpty() || !m_setup.findData)
@@ -267,16 +276,27 @@ private:
         return evaluate(*it->second, *this);
     }
 
-    void printFooters(std::vector<Group>& groups, size_t from, IReportData& data, bool atEnd) {
-        // Footers show the group's last row: step back onto it, then forward.
-        if (!atEnd)
+    void printFooters(std::vector<Group>& groups, size_t from, IReportData& data, bool atEnd,
+                      std::unique_ptr<RowSnapshot>& lastRow) {
+        // Footers show the group's last row: read from its copy, or step back
+        // onto it and forward again.
+        const bool fromCopy = !atEnd && lastRow;
+        if (fromCopy) {
+            m_footerData = &data;
+            m_footerRow = std::move(lastRow);
+        } else if (!atEnd) {
             data.prior();
+        }
         for (size_t g = groups.size(); g-- > from;) {
             if (groups[g].footer)
                 printBand(*groups[g].footer);
         }
-        if (!atEnd)
+        if (fromCopy) {
+            m_footerRow.reset();
+            m_footerData = nullptr;
+        } else if (!atEnd) {
             data.next();
+        }
     }
 
     void runMaster(const std::vector<std::unique_ptr<Band>>& bands, size_t index) {
@@ -291,6 +311,9 @@ private:
         data->first();
         m_line = 0;
         bool firstRow = true;
+        const bool anyFooter =
+            std::any_of(groups.begin(), groups.end(), [](const Group& g) { return g.footer; });
+        std::unique_ptr<RowSnapshot> lastRow; // the row before the current one
         while (!data->eof()) {
             size_t changed = groups.size();
             for (size_t g = 0; g < groups.size(); ++g) {
@@ -301,7 +324,7 @@ private:
                 }
             }
             if (!firstRow && changed < groups.size())
-                printFooters(groups, changed, *data, false);
+                printFooters(groups, changed, *data, false, lastRow);
             for (size_t g = changed; g < groups.size(); ++g) {
                 groups[g].value = groupValue(*groups[g].header);
                 printBand(*groups[g].header, true,
@@ -311,10 +334,12 @@ private:
             const Band* footer = groups.empty() ? nullptr : groups.back().footer;
             printDetail(master, master.keepWithFooter && footer ? footer->height : 0);
             firstRow = false;
+            if (anyFooter && m_setup.footersFromSnapshot)
+                lastRow = std::make_unique<RowSnapshot>(*data);
             data->next();
         }
         if (!firstRow)
-            printFooters(groups, 0, *data, true);
+            printFooters(groups, 0, *data, true, lastRow);
     }
 
     void printDetail(Band& master, double keepWithNext = 0) {
@@ -595,7 +620,7 @@ private:
 
     QString textOf(TextObject& text) {
         if (!text.dataField.isEmpty()) {
-            IReportData* data = m_setup.findData ? m_setup.findData(text.dataSet) : nullptr;
+            IReportData* data = findData(text.dataSet);
             if (!data)
                 return {};
             if (!text.displayFormat.isEmpty())
@@ -612,7 +637,7 @@ private:
             if (!text.displayFormat.isEmpty())
                 return formatValue(value, text.displayFormat, m_setup.format);
             if (expr.type == Expr::Type::Field) {
-                if (IReportData* data = m_setup.findData ? m_setup.findData(expr.name) : nullptr)
+                if (IReportData* data = findData(expr.name))
                     return data->fieldDisplayText(expr.field);
             }
             return value.toText(m_setup.format);
@@ -736,6 +761,8 @@ private:
     }
 
     const PrepareSetup& m_setup;
+    IReportData* m_footerData = nullptr;
+    std::unique_ptr<RowSnapshot> m_footerRow;
     PreparedReport& m_out;
     PrepareResult m_result;
     int m_totalPages;

@@ -31,6 +31,10 @@ struct PrepareSetup {
     // Called after each finished page; returning false stops the preparation.
     std::function<bool(int pagesDone)> progress;
     QString title;
+    // Group footers read the group's last row from a copy of it instead of
+    // moving the dataset back onto it, so the dataset's scroll events run
+    // exactly once per row (the report-engine front end).
+    bool footersFromSnapshot = false;
 };
 
 struct PrepareResult {

@@ -90,8 +90,9 @@ TEST_F(CcfReport, AsksTheProgramOnlyForItsOwnVariablesAsWritten) {
 
 TEST_F(CcfReport, MovesTheDatasetSoItsScrollEventRunsBeforeEachRow) {
     report.PrepareReport();
-    // first + two moves, plus a step back and forth around the group footer.
-    EXPECT_EQ(data.scrolls, 5);
+    // first + two moves: the group footer reads its last row from a copy, so
+    // the dataset never steps back (each row's sub-queries run once).
+    EXPECT_EQ(data.scrolls, 3);
     EXPECT_TRUE(data.entid->eof());
 }
 

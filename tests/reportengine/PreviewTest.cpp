@@ -184,3 +184,34 @@ TEST_F(PreviewWindow, EditOpensTheLayoutTextAndAppliesTheChange) {
     EXPECT_EQ(applied.front(), u"object R: TfrxReport\nend "_qs);
     EXPECT_EQ(preview.pageCount(), 1);
 }
+
+TEST(ShowReport, ALongPreparationShowsItsProgressAndCanBeCancelled) {
+    TfrxReport report;
+    fixtures::CcfData data;
+    for (int i = 0; i < 3000; ++i)
+        data.addRow(10 + i / 20, u"CAJA"_qs, i % 20, u"APORTE"_qs, Value(100.0), Value(4.0));
+    fixtures::buildCcf(report, data);
+    const int delay = TfrxReport::ProgressDelayMs;
+    TfrxReport::ProgressDelayMs = 0;
+    bool progressSeen = false, previewSeen = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == u"dlgProgresoReporte"_qs && w->isVisible()) {
+                progressSeen = true;
+                QMetaObject::invokeMethod(w, "cancel");
+            } else if (qobject_cast<ReportPreview*>(w) && w->isVisible()) {
+                previewSeen = true;
+                w->close();
+            }
+        }
+    });
+    watcher.start(1);
+    report.ShowReport();
+    watcher.stop();
+    TfrxReport::ProgressDelayMs = delay;
+    EXPECT_TRUE(progressSeen);
+    EXPECT_FALSE(previewSeen) << "a cancelled report shows no preview";
+    EXPECT_TRUE(report.LastResult().cancelled);
+    EXPECT_FALSE(report.OnProgress) << "the window's progress hook is gone afterwards";
+}
