@@ -179,6 +179,7 @@ std::optional<int> ArrancarServidor(QProcess& servidor, const QString& archivo) 
                         QStringLiteral("/vnmzelbo-appserver"));
     servidor.setArguments({QStringLiteral("--database"), QStringLiteral("sqlite:") + archivo,
                            QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+    servidor.setStandardErrorFile(QDir::temp().filePath(QStringLiteral("bench_appserver.log")));
     servidor.start();
     if (!servidor.waitForStarted(5000))
         return std::nullopt;
