@@ -69,6 +69,12 @@ void CrearFormas() {
 #ifdef VM_HAVE_BANDED
     app.CreateForm(RptNmZelbo);
     app.CreateForm(RptNmDrusk1);
+#if defined(VM_HAVE_UNMZELBO) && defined(VM_HAVE_DNMZELBO)
+    // The banded layouts read the form's dates, plan type, sequence and count
+    // box, and the run's validated dates.
+    static TRptParametrosDeForma<TFrmNmZelbo> parametros(FrmNmZelbo, gDtFecInic, gDtFecFina);
+    SetRptParametros(&parametros);
+#endif
 #endif
 #ifdef VM_HAVE_UNMZELBO
     gFrmReporte = FrmNmZelbo;
