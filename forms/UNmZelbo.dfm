@@ -11,7 +11,7 @@ inherited FrmNmZelbo: TFrmNmZelbo
         inherited EdtTitulo: TEdit
           Visible = False
         end
-        inherited DBGFrm: TDBGrid
+        inherited DBGFrm: TVordenDBgrid
           Left = 26
           Top = 140
           Width = 556
@@ -71,7 +71,7 @@ inherited FrmNmZelbo: TFrmNmZelbo
             Height = 22
             TabOrder = 0
           end
-          object VnFecInic: TSpeedButton
+          object VnFecInic: TVnFecha
             Left = 90
             Top = 20
             Width = 24
@@ -94,7 +94,7 @@ inherited FrmNmZelbo: TFrmNmZelbo
             Height = 22
             TabOrder = 1
           end
-          object VnFecFina: TSpeedButton
+          object VnFecFina: TVnFecha
             Left = 206
             Top = 20
             Width = 24

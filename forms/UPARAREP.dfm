@@ -54,7 +54,7 @@ object frmFormaReporte: TfrmFormaReporte
       Width = 602
       Height = 61
       Align = alClient
-      object cmbEmpresa: TComboBox
+      object cmbEmpresa: TVnCmbCodigo
         Left = 10
         Top = 19
         Width = 444
@@ -140,12 +140,15 @@ object frmFormaReporte: TfrmFormaReporte
           Height = 22
           TabOrder = 0
         end
-        object DBGFrm: TDBGrid
+        object DBGFrm: TVordenDBgrid
           Left = 26
           Top = 64
           Width = 617
           Height = 217
           DataSource = DtsFrm
+          ColorFilaA = clWhite
+          ColorFilaB = clWhite
+          ColorFoco = clBlue
           TabOrder = 1
         end
         object PnlOkCancel: TPanel

@@ -196,9 +196,9 @@ void TFrmNmZelbo::VnFecFinaClick(vcl::TObject* /*Sender*/) {
         EdtFecFina->SetText(elegida);
 }
 
-QString TFrmNmZelbo::FechaElegida(vcl::TSpeedButton* /*selector*/) const {
-    // Without the suite's date picker there is no date to pick.
-    return kSinFecha;
+QString TFrmNmZelbo::FechaElegida(suite::TVnFecha* selector) const {
+    // The picker's chosen-date text: "Unknow" when nothing was picked.
+    return selector ? selector->Fecha() : kSinFecha;
 }
 
 void TFrmNmZelbo::RgpTipPlanClick(vcl::TObject* /*Sender*/) {

@@ -4,6 +4,7 @@
 // public controls and values through FrmNmZelbo.
 
 #include "UPARAREP.h"
+#include "suite/VnFecha.h"
 
 #include "vcl/ExtCtrls.h"
 #include "vcl/StdCtrls.h"
@@ -22,10 +23,10 @@ public:
     vcl::TPanel* Panel1 = nullptr;
     vcl::TLabel* LblFecInic = nullptr;
     vcl::TEdit* EdtFecInic = nullptr;
-    vcl::TSpeedButton* VnFecInic = nullptr;
+    suite::TVnFecha* VnFecInic = nullptr;
     vcl::TLabel* LblFecFina = nullptr;
     vcl::TEdit* EdtFecFina = nullptr;
-    vcl::TSpeedButton* VnFecFina = nullptr;
+    suite::TVnFecha* VnFecFina = nullptr;
     vcl::TRadioGroup* RdGReport = nullptr;
     vcl::TLabel* Label2 = nullptr;
     vcl::TCheckBox* ChkNroEmpl = nullptr;
@@ -53,7 +54,7 @@ public:
 private:
     void ValidarFechas();
     void MostrarReporte();
-    QString FechaElegida(vcl::TSpeedButton* selector) const;
+    QString FechaElegida(suite::TVnFecha* selector) const;
     remote::SClientDataSet* Seleccion() const;
 
     // The data module's view of this form (when the data module is built).
