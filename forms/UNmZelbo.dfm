@@ -2,6 +2,14 @@ inherited FrmNmZelbo: TFrmNmZelbo
   Caption = 'GESTION ADMON. DE REC. HUMANOS - N'#243'mina - Resumen de Aportes Parafiscales X Caja'
   ClientHeight = 444
   ClientWidth = 751
+  inherited GridPanel1: TGridPanel
+    inherited PnlMenu: TPanel
+      inherited NotasVorden: TVNotas
+        TituloForma = 'Resumen Parafiscales por Caja'
+        Forma = 'FrmNmZelbo'
+      end
+    end
+  end
   inherited PnlFrmPrncpal: TPanel
     inherited Panel2: TPanel
       inherited ScBFrm: TScrollBox

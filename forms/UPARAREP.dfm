@@ -70,7 +70,7 @@ object frmFormaReporte: TfrmFormaReporte
         TabOrder = 0
         OnChange = cmbEmpresaChange
       end
-      object NotasVorden: TSpeedButton
+      object NotasVorden: TVNotas
         Left = 456
         Top = 16
         Width = 28

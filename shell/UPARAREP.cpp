@@ -26,7 +26,6 @@ constexpr TColor kColorSqlServer = 0xFF0000;
 constexpr TColor kColorPostgres = 0x008000;
 constexpr TColor kColorTraza = 0x06FFFF;
 
-const QString kTituloForma = QStringLiteral("Resumen Parafiscales por Caja");
 const QString kHintEnReposo = QStringLiteral("VordeN");
 
 // Position (from 1) of the user type letter: first "C", else "D", else "A".
@@ -113,7 +112,7 @@ void TfrmFormaReporte::CambiarTamano(int32_t Alto, int32_t Ancho) {
 // ---- session start ------------------------------------------------------------
 
 void TfrmFormaReporte::FormCreate(vcl::TObject* /*Sender*/) {
-    vcl::Application().SetTitle(kTituloForma);
+    vcl::Application().SetTitle(NotasVorden->TituloForma());
     const QStringList direcciones = LocalIPv4Addresses();
     gStDireccionIP = direcciones.isEmpty() ? QString() : direcciones.first();
     DBQbe1->SetFlat(false);
@@ -247,7 +246,8 @@ bool TfrmFormaReporte::ValidarIngreso(const QString& mensaje, bool bloqueado, bo
     }
     if (!bloqueado)
         return true;
-    vcl::MessageBox(QStringLiteral("VordeN\r") + mensaje, kTituloForma, vcl::MB_ICONERROR);
+    vcl::MessageBox(QStringLiteral("VordeN\r") + mensaje, NotasVorden->TituloForma(),
+                    vcl::MB_ICONERROR);
     return false;
 }
 
@@ -417,7 +417,7 @@ void TfrmFormaReporte::AppException(vcl::TObject* /*Sender*/, Exception* E) {
         return;
     if (E && dynamic_cast<EOutOfMemory*>(E) && !dynamic_cast<EOutOfResources*>(E))
         throw EOutOfMemory(E->Message());
-    WideString titulo(kTituloForma);
+    WideString titulo(NotasVorden->TituloForma());
     WideString tipo(TipoDeFallo(E));
     mostrar(static_cast<intptr_t>(Handle()), titulo.Get(), tipo.Get(), 0, E);
 }
@@ -499,12 +499,21 @@ void TfrmFormaReporte::FormKeyPress(vcl::TObject* /*Sender*/, QChar& Key) {
     Key = QChar(0);
 }
 
+// The glyph tells whether the form has notes; a missing glyph only leaves
+// the button without image.
 void TfrmFormaReporte::ActualizarIconoNotas() {
-    if (vcl::HasBitmapResource(QStringLiteral("NOTAS")))
-        NotasVorden->SetGlyph(vcl::LoadBitmapResource(QStringLiteral("NOTAS")));
+    const QString glifo =
+        NotasVorden->ExistenNotas() ? QStringLiteral("NOTASB") : QStringLiteral("NOTAS");
+    if (vcl::HasBitmapResource(glifo))
+        NotasVorden->SetGlyph(vcl::LoadBitmapResource(glifo));
+    NotasVorden->Widget()->update();
 }
 
 void TfrmFormaReporte::AsignarServidorComponentes() {
+    NotasVorden->SetServidor(DCOMCnction);
+    NotasVorden->SetUsuario(gStCodUsuario);
+    NotasVorden->SetPrograma(gStCodPrograma);
+    NotasVorden->SetForma(Name());
     NotasVorden->SetHint(QStringLiteral("Notas ") + vcl::Application().Title());
     NotasVorden->SetShowHint(true);
 }

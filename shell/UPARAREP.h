@@ -14,6 +14,7 @@
 #include "rtl/Libraries.h"
 #include "rtl/Variant.h"
 #include "suite/VNDBQbe.h"
+#include "suite/VNotas.h"
 #include "vcl/Buttons.h"
 #include "vcl/Dialogs.h"
 #include "vcl/ExtCtrls.h"
@@ -34,7 +35,7 @@ public:
     vcl::TGridPanel* GridPanel1 = nullptr;
     vcl::TPanel* PnlMenu = nullptr;
     vcl::TComboBox* cmbEmpresa = nullptr;
-    vcl::TSpeedButton* NotasVorden = nullptr;
+    suite::TVNotas* NotasVorden = nullptr;
     vcl::TPanel* PnlVordeN = nullptr;
     vcl::TImage* ImgVorden = nullptr;
     vcl::TPanel* PnlFrmPrncpal = nullptr;
