@@ -88,7 +88,15 @@ QString TipoDeFallo(const Exception* E) {
 
 } // namespace
 
-TfrmFormaReporte::TfrmFormaReporte(vcl::TComponent* owner) : vcl::TForm(owner) {}
+TfrmFormaReporte::TfrmFormaReporte(vcl::TComponent* owner) : suite::TFrmCliAncestro(owner) {}
+
+qint32 TfrmFormaReporte::ExecRemoteFunction(const QString& FunctionName, const Variant& pDataIn,
+                                            Variant& pDataOut, QString& pStError) {
+    pDataOut = Variant();
+    pStError.clear();
+    return suite::TFrmCliAncestro::ExecRemoteFunction(DCOMCnction, FunctionName, pDataIn, pDataOut,
+                                                      pStError);
+}
 
 TfrmFormaReporte::~TfrmFormaReporte() {
     // The application object must not call a handler of a freed form.

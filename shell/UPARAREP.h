@@ -13,6 +13,7 @@
 #include "rtl/Colors.h"
 #include "rtl/Libraries.h"
 #include "rtl/Variant.h"
+#include "suite/FrmCliAncestro.h"
 #include "suite/VNDBQbe.h"
 #include "suite/VNotas.h"
 #include "vcl/Buttons.h"
@@ -25,11 +26,16 @@
 #include <QString>
 #include <cstdint>
 
-class TfrmFormaReporte : public vcl::TForm {
-    VCL_COMPONENT(TfrmFormaReporte, vcl::TForm)
+class TfrmFormaReporte : public suite::TFrmCliAncestro {
+    VCL_COMPONENT(TfrmFormaReporte, suite::TFrmCliAncestro)
 public:
     explicit TfrmFormaReporte(vcl::TComponent* owner = nullptr);
     ~TfrmFormaReporte() override;
+
+    // The ancestor's remote-function call on the form's own connection; the
+    // outputs are cleared first.
+    qint32 ExecRemoteFunction(const QString& FunctionName, const rtl::Variant& pDataIn,
+                              rtl::Variant& pDataOut, QString& pStError);
 
     // Components of the stored definition (bound by name).
     vcl::TGridPanel* GridPanel1 = nullptr;
