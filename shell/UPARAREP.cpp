@@ -370,6 +370,11 @@ void TfrmFormaReporte::PrepararGrilla() {
     db::TDataSet* datos = DtsFrm->DataSet();
     if (datos && !datos->Active())
         datos->Open();
+    // Users of type "A" see who changed each row, when and how.
+    if (gBoAuditoria) {
+        for (const char* auditoria : {"act_usua", "act_hora", "act_esta"})
+            DBGFrm->AddColumnForField(QString::fromLatin1(auditoria));
+    }
     vcl::Screen().SetCursor(vcl::crDefault);
 }
 

@@ -4,6 +4,7 @@
 
 #include "ModuleUnderTest.h"
 #include "ServerProcess.h"
+#include "db/DBGrid.h"
 #include "host/VMeParams.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Libraries.h"
@@ -215,6 +216,33 @@ INSTANTIATE_TEST_SUITE_P(
                     "El Usuario \"SINEMPR\" no tiene permisos para la(s) empresa(s) del sistema.",
                     ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The grid's last three columns, by field name.
+QStringList LastColumns(db::TDBGrid* grid) {
+    QStringList names;
+    for (int i = std::max(0, grid->Columns().Count() - 3); i < grid->Columns().Count(); ++i)
+        names << grid->Columns().Items(i).FieldName.toLower();
+    return names;
+}
+
+const QStringList kAuditColumns{"act_usua", "act_hora", "act_esta"};
+
+TEST_F(ModuleTest, AuditorsSeeTheThreeAuditColumnsAtTheRight) {
+    ASSERT_NE(Load("ADMIN", "1A"), nullptr);
+    Show();
+    auto* grid = Part<db::TDBGrid>("DBGFrm");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(LastColumns(grid), kAuditColumns);
+}
+
+TEST_F(ModuleTest, OtherUsersSeeNoAuditColumns) {
+    ASSERT_NE(Load("DIGITA", "1D"), nullptr);
+    Show();
+    auto* grid = Part<db::TDBGrid>("DBGFrm");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_NE(LastColumns(grid), kAuditColumns);
+    EXPECT_FALSE(LastColumns(grid).contains("act_usua"));
+}
 
 TEST_F(ModuleTest, WrongPasswordIsALoginFailureAtTheErrorDisplay) {
     ASSERT_NE(Load("ADMIN", "1A", "NET", "malaclave"), nullptr);
