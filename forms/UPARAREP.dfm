@@ -311,10 +311,25 @@ object frmFormaReporte: TfrmFormaReporte
   object ColorGrilla: TColorDialog
   end
   object PpMGrilla: TPopupMenu
+    object ColorFoco1: TMenuItem
+      Caption = 'Color Foco'
+    end
+    object DesactivarColores1: TMenuItem
+      Caption = 'Desactivar Colores'
+    end
+    object ColoresDefault1: TMenuItem
+      Caption = 'Colores Default'
+    end
+    object ColorFilaA1: TMenuItem
+      Caption = 'Color Fila A'
+    end
+    object ColorFilaB1: TMenuItem
+      Caption = 'Color Fila B'
+    end
   end
   object Exportar: TSaveDialog
     DefaultExt = 'txt'
-    Filter = 'Todos los archivos (*.*)|*.*|Archivos de texto (*.txt)|*.txt|Archivos dBase (*.dbf)|*.dbf'
+    Filter = 'Todos los Archivos|*.*|Texto|*.txt|DBase|*.dbf'
     Title = 'VordeN - Exportar '
   end
   object MnPrincipal: TMainMenu

@@ -470,13 +470,56 @@ void TfrmFormaReporte::FormClose(vcl::TObject* /*Sender*/, vcl::TCloseAction& /*
 }
 
 void TfrmFormaReporte::GuardarColoresGrilla() {
+    auto* grilla = dynamic_cast<suite::TVordenDBgrid*>(DBGFrm);
+    if (!grilla)
+        return;
     TIniFile textos(QStringLiteral("c:\\Vorden\\Version\\textos.ini"));
     textos.WriteString(QStringLiteral("GRILLA"), QStringLiteral("ColorFilaA"),
-                       ColorToString(m_colorFilaA));
+                       ColorToString(grilla->ColorFilaA()));
     textos.WriteString(QStringLiteral("GRILLA"), QStringLiteral("ColorFilaB"),
-                       ColorToString(m_colorFilaB));
+                       ColorToString(grilla->ColorFilaB()));
     textos.WriteString(QStringLiteral("GRILLA"), QStringLiteral("ColorFoco"),
-                       ColorToString(m_colorFoco));
+                       ColorToString(grilla->ColorFoco()));
+}
+
+// The chosen colour goes to the part of the grid the menu item names; a
+// cancelled dialog changes nothing, not even the changed-colours flag.
+void TfrmFormaReporte::CustomColor(vcl::TObject* Sender) {
+    if (!ColorGrilla->Execute())
+        return;
+    auto* grilla = dynamic_cast<suite::TVordenDBgrid*>(DBGFrm);
+    const Variant color(static_cast<int>(ColorGrilla->Color));
+    const std::pair<vcl::TMenuItem*, const char*> opciones[] = {
+        {ColorFoco1, "F"}, {ColorFilaA1, "A"}, {ColorFilaB1, "B"}};
+    for (const auto& [item, opcion] : opciones) {
+        if (grilla && Sender == item)
+            grilla->EstablecerColores(false, QString::fromLatin1(opcion), color);
+    }
+    gBoColores = true;
+}
+
+void TfrmFormaReporte::ColorFoco1Click(vcl::TObject* Sender) {
+    CustomColor(Sender);
+}
+
+void TfrmFormaReporte::ColorFilaA1Click(vcl::TObject* Sender) {
+    CustomColor(Sender);
+}
+
+void TfrmFormaReporte::ColorFilaB1Click(vcl::TObject* Sender) {
+    CustomColor(Sender);
+}
+
+void TfrmFormaReporte::ColoresDefault1Click(vcl::TObject* /*Sender*/) {
+    if (auto* grilla = dynamic_cast<suite::TVordenDBgrid*>(DBGFrm))
+        grilla->EstablecerColores(false, QStringLiteral("G"), Variant::Null());
+    gBoColores = true;
+}
+
+void TfrmFormaReporte::DesactivarColores1Click(vcl::TObject* /*Sender*/) {
+    if (auto* grilla = dynamic_cast<suite::TVordenDBgrid*>(DBGFrm))
+        grilla->EstablecerColores(true, QStringLiteral("G"), Variant::Null());
+    gBoColores = true;
 }
 
 // ---- hints, menus and the rest -------------------------------------------------
@@ -581,6 +624,12 @@ void TfrmFormaReporte::RegisterClassInfo() {
     vcl::RegisterClass<F>();
     vcl::RegisterHandler<F>("FormCreate", &F::FormCreate);
     vcl::RegisterHandler<F>("FormClose", &F::FormClose);
+    vcl::RegisterHandler<F>("CustomColor", &F::CustomColor);
+    vcl::RegisterHandler<F>("ColorFoco1Click", &F::ColorFoco1Click);
+    vcl::RegisterHandler<F>("ColorFilaA1Click", &F::ColorFilaA1Click);
+    vcl::RegisterHandler<F>("ColorFilaB1Click", &F::ColorFilaB1Click);
+    vcl::RegisterHandler<F>("ColoresDefault1Click", &F::ColoresDefault1Click);
+    vcl::RegisterHandler<F>("DesactivarColores1Click", &F::DesactivarColores1Click);
     vcl::RegisterHandler<F>("FormKeyPress", &F::FormKeyPress);
     vcl::RegisterHandler<F>("cmbEmpresaChange", &F::cmbEmpresaChange);
     vcl::RegisterHandler<F>("NotasVordenClick", &F::NotasVordenClick);
@@ -630,6 +679,11 @@ void TfrmFormaReporte::RegisterClassInfo() {
     VM_FIELD(ApplicationEvents);
     VM_FIELD(ColorGrilla);
     VM_FIELD(PpMGrilla);
+    VM_FIELD(ColorFoco1);
+    VM_FIELD(DesactivarColores1);
+    VM_FIELD(ColoresDefault1);
+    VM_FIELD(ColorFilaA1);
+    VM_FIELD(ColorFilaB1);
     VM_FIELD(Exportar);
     VM_FIELD(MnPrincipal);
     VM_FIELD(Archivo1);

@@ -16,6 +16,7 @@
 #include "suite/FrmCliAncestro.h"
 #include "suite/VNDBQbe.h"
 #include "suite/VNotas.h"
+#include "suite/VordenDBgrid.h"
 #include "vcl/Buttons.h"
 #include "vcl/Dialogs.h"
 #include "vcl/ExtCtrls.h"
@@ -71,6 +72,11 @@ public:
     vcl::TApplicationEvents* ApplicationEvents = nullptr;
     vcl::TColorDialog* ColorGrilla = nullptr;
     vcl::TPopupMenu* PpMGrilla = nullptr;
+    vcl::TMenuItem* ColorFoco1 = nullptr;
+    vcl::TMenuItem* DesactivarColores1 = nullptr;
+    vcl::TMenuItem* ColoresDefault1 = nullptr;
+    vcl::TMenuItem* ColorFilaA1 = nullptr;
+    vcl::TMenuItem* ColorFilaB1 = nullptr;
     vcl::TSaveDialog* Exportar = nullptr;
     vcl::TMainMenu* MnPrincipal = nullptr;
     vcl::TMenuItem* Archivo1 = nullptr;
@@ -100,6 +106,13 @@ public:
     // Published handlers (bound by name from the stored definition).
     void FormCreate(vcl::TObject* Sender);
     void FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action);
+    // Grid colours of the pop-up menu PpMGrilla (no control of this module uses it).
+    void CustomColor(vcl::TObject* Sender);
+    void ColorFoco1Click(vcl::TObject* Sender);
+    void ColorFilaA1Click(vcl::TObject* Sender);
+    void ColorFilaB1Click(vcl::TObject* Sender);
+    void ColoresDefault1Click(vcl::TObject* Sender);
+    void DesactivarColores1Click(vcl::TObject* Sender);
     void FormKeyPress(vcl::TObject* Sender, QChar& Key);
     void cmbEmpresaChange(vcl::TObject* Sender);
     void NotasVordenClick(vcl::TObject* Sender);
@@ -153,7 +166,4 @@ private:
     rtl::HMODULE gHVMeError = nullptr;
     QStringList m_codigosEmpresa;
     // Stored colours of the grid, saved on close when changed.
-    rtl::TColor m_colorFilaA = rtl::clWhite;
-    rtl::TColor m_colorFilaB = rtl::clWhite;
-    rtl::TColor m_colorFoco = rtl::clBlue;
 };

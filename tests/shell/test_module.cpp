@@ -7,10 +7,13 @@
 #include "db/DBGrid.h"
 #include "host/VMeParams.h"
 #include "rtl/Exceptions.h"
+#include "rtl/IniFiles.h"
 #include "rtl/Libraries.h"
 #include "rtl/OleStr.h"
 #include "rtl/Registry.h"
+#include "suite/VordenDBgrid.h"
 #include "vcl/Buttons.h"
+#include "vcl/Classes.h"
 #include "vcl/Dialogs.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
@@ -465,3 +468,46 @@ TEST_F(StandaloneServerTest, UserWithoutCompaniesGetsTheMessageOverTheNetwork) {
 }
 
 } // namespace
+
+// The changed-colours flag lasts as long as the library stays loaded, so this
+// case runs in a process of its own (CTest test_shell_module_colours).
+class ColoursTest : public ModuleTest {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariable("VM_COLOURS_TEST") != QLatin1String("1"))
+            GTEST_SKIP() << "runs as test_shell_module_colours";
+        ModuleTest::SetUp();
+    }
+};
+
+TEST_F(ColoursTest, CancelledColourChangesNothingAChosenOneIsOfferedForSaving) {
+    ASSERT_NE(Load("ADMIN", "1A"), nullptr);
+    Show();
+    auto click = vcl::HandlerByName<void(vcl::TObject*)>(*Form(), "ColorFilaA1Click");
+    ASSERT_TRUE(click);
+    auto* grid = Part<suite::TVordenDBgrid>("DBGFrm");
+    ASSERT_NE(grid, nullptr);
+
+    dialogs.colorAccepted = false;
+    click(Part<vcl::TMenuItem>("ColorFilaA1"));
+    EXPECT_EQ(grid->ColorFilaA(), rtl::clWhite);
+
+    dialogs.colorAccepted = true;
+    dialogs.colorAnswer = rtl::clRed;
+    click(Part<vcl::TMenuItem>("ColorFilaA1"));
+    EXPECT_EQ(grid->ColorFilaA(), rtl::clRed);
+    EXPECT_EQ(grid->ColorFoco(), rtl::clBlue) << "only the named part changes";
+
+    dialogs.answers = {vcl::mrYes};
+    ASSERT_TRUE(
+        QDir().mkpath(rtl::SuitePath(QStringLiteral("c:\\Vorden\\Version")))); // the suite's folder
+    Module().unload();
+    loaded = false;
+    EXPECT_TRUE(Messages().contains(
+        QStringLiteral("Desea Guardar La Nueva Configuración de Colores de La Grilla")))
+        << Messages().join("|").toStdString();
+    rtl::TIniFile textos(QStringLiteral("c:\\Vorden\\Version\\textos.ini"));
+    EXPECT_EQ(textos.ReadString("GRILLA", "ColorFilaA", ""), "clRed");
+    EXPECT_EQ(textos.ReadString("GRILLA", "ColorFilaB", ""), "clWhite");
+    EXPECT_EQ(textos.ReadString("GRILLA", "ColorFoco", ""), "clBlue");
+}
