@@ -254,8 +254,15 @@ bool TfrmFormaReporte::ValidarIngreso(const QString& mensaje, bool bloqueado, bo
     }
     if (!bloqueado)
         return true;
-    vcl::MessageBox(QStringLiteral("VordeN\r") + mensaje, NotasVorden->TituloForma(),
-                    vcl::MB_ICONERROR);
+    try {
+        vcl::MessageBox(QStringLiteral("VordeN\r") + mensaje, NotasVorden->TituloForma(),
+                        vcl::MB_ICONERROR);
+    } catch (...) {
+        // The server's message could not be shown: the user still learns why.
+        vcl::MessageBox(
+            QStringLiteral("VordeN\rVerifique Permisos de Usuarios y Empresas. Bloqueado Acceso!"),
+            NotasVorden->TituloForma(), vcl::MB_ICONERROR);
+    }
     return false;
 }
 
