@@ -291,23 +291,17 @@ void TfrmFormaReporte::ValidarPermisos() {
 // ---- companies, status bar and grid -------------------------------------------
 
 void TfrmFormaReporte::LlenarEmpresas(const TStringList& codigos, const TStringList& nombres) {
-    m_codigosEmpresa.clear();
-    cmbEmpresa->ClearItems();
-    for (int i = 0; i < codigos.Count(); ++i) {
-        m_codigosEmpresa << codigos[i];
-        cmbEmpresa->AddItem(i < nombres.Count() ? nombres[i] : codigos[i]);
-    }
+    cmbEmpresa->ClearItemsCodigos();
+    for (int i = 0; i < codigos.Count(); ++i)
+        cmbEmpresa->AddItemCodigo(i < nombres.Count() ? nombres[i] : codigos[i], codigos[i]);
 }
 
 QString TfrmFormaReporte::CodigoEmpresaElegida() const {
-    const int indice = cmbEmpresa->ItemIndex();
-    if (indice < 0 || indice >= m_codigosEmpresa.size())
-        return {};
-    return m_codigosEmpresa[indice];
+    return cmbEmpresa->Codigo();
 }
 
 void TfrmFormaReporte::SeleccionarEmpresa() {
-    int posicion = m_codigosEmpresa.indexOf(gStCodEmpr);
+    int posicion = cmbEmpresa->Codigos().indexOf(gStCodEmpr);
     if (posicion < 0)
         posicion = 0;
     cmbEmpresa->SetItemIndex(posicion);

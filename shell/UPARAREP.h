@@ -16,6 +16,7 @@
 #include "suite/FrmCliAncestro.h"
 #include "suite/VNDBQbe.h"
 #include "suite/VNotas.h"
+#include "suite/VnCmbCodigo.h"
 #include "suite/VordenDBgrid.h"
 #include "vcl/Buttons.h"
 #include "vcl/Dialogs.h"
@@ -41,7 +42,7 @@ public:
     // Components of the stored definition (bound by name).
     vcl::TGridPanel* GridPanel1 = nullptr;
     vcl::TPanel* PnlMenu = nullptr;
-    vcl::TComboBox* cmbEmpresa = nullptr;
+    suite::TVnCmbCodigo* cmbEmpresa = nullptr;
     suite::TVNotas* NotasVorden = nullptr;
     vcl::TPanel* PnlVordeN = nullptr;
     vcl::TImage* ImgVorden = nullptr;
@@ -164,6 +165,5 @@ private:
     QString gStFormatoFecha;
     rtl::HMODULE gHVMeGnFunci = nullptr;
     rtl::HMODULE gHVMeError = nullptr;
-    QStringList m_codigosEmpresa;
     // Stored colours of the grid, saved on close when changed.
 };
