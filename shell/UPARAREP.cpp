@@ -1,5 +1,12 @@
 #include "UPARAREP.h"
 
+#include "db/ClientDataSet.h"
+#include "rtl/IniFiles.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+#include <exception>
+
 #include "host/VMeError.h"
 #include "host/VMeParams.h"
 #include "rtl/Colors.h"
@@ -607,7 +614,104 @@ void TfrmFormaReporte::ImgVordeNClick(vcl::TObject* /*Sender*/) {
                                     gStVersionHost, gStSvrDate, gStSvrVersion);
     suite::FrmGnAcerc->ShowModal();
 }
-void TfrmFormaReporte::BitBtnAyudaClick(vcl::TObject* /*Sender*/) {}
+// The module's help file, named per two-letter module code in the suite's
+// help settings file.
+void TfrmFormaReporte::BitBtnAyudaClick(vcl::TObject* /*Sender*/) {
+    const QString ruta = QStringLiteral("c:\\Vorden\\Version\\help.ini");
+    const QString clave = UpperCase(gStCodPrograma.mid(1, 2));
+    if (!FileExists(ruta)) {
+        vcl::MessageDlg(QStringLiteral("Archivo ") + ruta +
+                            QStringLiteral("\rNo Existe en el Disco Duro!!"),
+                        vcl::mtInformation, vcl::mbOK);
+        vcl::Screen().SetCursor(vcl::crDefault);
+        return;
+    }
+    TIniFile ayuda(ruta);
+    const QString archivo = ayuda.ReadString(QStringLiteral("AYUDAS"), clave, QString());
+    if (archivo.isEmpty()) {
+        vcl::MessageDlg(QStringLiteral("No Existe Seccion en Archivo ") + ruta +
+                            QStringLiteral("\rPara Modulo ") + clave,
+                        vcl::mtInformation, vcl::mbOK);
+        vcl::Screen().SetCursor(vcl::crDefault);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(LocalFileName(archivo)));
+}
+
+void TfrmFormaReporte::Texto1Click(vcl::TObject* /*Sender*/) {
+    Exportar->DefaultExt = QStringLiteral("txt");
+    Exportar->Filter = QStringLiteral("Texto|*.txt");
+    if (!Exportar->Execute())
+        return;
+    ExportarDatos(1, Exportar->FileName);
+}
+
+// Audit columns go out only to users of type "A"; calculated and lookup
+// fields never do.
+bool TfrmFormaReporte::CampoExportable(const db::TField* campo) const {
+    if (campo->FieldKind() == db::fkCalculated || campo->FieldKind() == db::fkLookup)
+        return false;
+    if (gBoAuditoria)
+        return true;
+    QStringList auditoria{QStringLiteral("act_usua"), QStringLiteral("act_hora"),
+                          QStringLiteral("act_esta")};
+    if (DBQbe1->Mayusculas())
+        for (QString& nombre : auditoria)
+            nombre = nombre.toUpper();
+    return !auditoria.contains(campo->FieldName(), Qt::CaseSensitive);
+}
+
+void TfrmFormaReporte::ExportarDatos(qint16 tipo, const QString& archivo) {
+    db::TDataSet* datos = DtsFrm->DataSet();
+    if (!datos || (tipo != 1 && tipo != 2))
+        return;
+    vcl::Screen().SetCursor(vcl::crHourGlass);
+    if (tipo == 2) {
+        struct Cursor {
+            ~Cursor() { vcl::Screen().SetCursor(vcl::crDefault); }
+        } cursor;
+        auto* cliente = dynamic_cast<db::TClientDataSet*>(datos);
+        if (!cliente)
+            throw EInvalidCast(datos->Name() +
+                               QStringLiteral(" no es un conjunto de datos cliente"));
+        cliente->SaveToFile(archivo, db::dfXML);
+        return;
+    }
+    TStringList lineas;
+    datos->DisableControls();
+    db::TBookmark marca = datos->GetBookmark();
+    std::exception_ptr falla;
+    try {
+        for (datos->First(); !datos->Eof(); datos->Next()) {
+            QString linea;
+            for (const db::TField* campo : datos->FieldList()) {
+                if (!CampoExportable(campo))
+                    continue;
+                if (!linea.isEmpty())
+                    linea += u'\t';
+                linea += campo->AsString();
+            }
+            lineas.Add(linea);
+        }
+    } catch (...) {
+        falla = std::current_exception();
+    }
+    // Whatever happened: the lines gathered are written and the dataset goes
+    // back to its row; the first failure then goes on to the caller.
+    try {
+        lineas.SaveToFile(archivo);
+    } catch (...) {
+        if (!falla)
+            falla = std::current_exception();
+    }
+    if (datos->Active() && !datos->IsEmpty())
+        datos->GotoBookmark(marca);
+    datos->FreeBookmark(marca);
+    datos->EnableControls();
+    vcl::Screen().SetCursor(vcl::crDefault);
+    if (falla)
+        std::rethrow_exception(falla);
+}
 
 // Nothing in this module assigns the task manager's window: no effect.
 void TfrmFormaReporte::MostrarAdmonTareas(vcl::TObject* /*Sender*/) {}
@@ -638,6 +742,7 @@ void TfrmFormaReporte::RegisterClassInfo() {
     vcl::RegisterHandler<F>("ObjectMouseEnter", &F::ObjectMouseEnter);
     vcl::RegisterHandler<F>("ObjectMouseLeave", &F::ObjectMouseLeave);
     vcl::RegisterHandler<F>("BitBtnAyudaClick", &F::BitBtnAyudaClick);
+    vcl::RegisterHandler<F>("Texto1Click", &F::Texto1Click);
     vcl::RegisterHandler<F>("BitBtnCancelarClick", &F::BitBtnCancelarClick);
     vcl::RegisterHandler<F>("ApplicationEventsModalBegin", &F::ApplicationEventsModalBegin);
     vcl::RegisterHandler<F>("ApplicationEventsModalEnd", &F::ApplicationEventsModalEnd);

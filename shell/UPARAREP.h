@@ -121,6 +121,8 @@ public:
     void ObjectMouseEnter(vcl::TObject* Sender);
     void ObjectMouseLeave(vcl::TObject* Sender);
     void BitBtnAyudaClick(vcl::TObject* Sender);
+    // Text export of the form's dataset from the menu (bound to nothing here).
+    void Texto1Click(vcl::TObject* Sender);
     void BitBtnCancelarClick(vcl::TObject* Sender);
     void ApplicationEventsModalBegin(vcl::TObject* Sender);
     void ApplicationEventsModalEnd(vcl::TObject* Sender);
@@ -156,6 +158,9 @@ private:
     void PrepararMenus();
     void MostrarMotorBD(const QString& motor, const QString& base, const QString& servidor);
     void GuardarColoresGrilla();
+    // Kind 1: tab-separated text lines; kind 2: the client dataset's XML packet.
+    void ExportarDatos(qint16 tipo, const QString& archivo);
+    bool CampoExportable(const db::TField* campo) const;
     void MostrarErrorHost(rtl::Exception* E);
 
     bool gBoTraza = false;

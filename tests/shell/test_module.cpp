@@ -11,6 +11,7 @@
 #include "rtl/Libraries.h"
 #include "rtl/OleStr.h"
 #include "rtl/Registry.h"
+#include "suite/VNDBQbe.h"
 #include "suite/VordenDBgrid.h"
 #include "vcl/Buttons.h"
 #include "vcl/Classes.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -468,6 +470,56 @@ TEST_F(StandaloneServerTest, UserWithoutCompaniesGetsTheMessageOverTheNetwork) {
 }
 
 } // namespace
+
+TEST_F(ModuleTest, HelpTellsWhenItsSettingsFileOrTheModulesKeyIsMissing) {
+    ASSERT_NE(Load("ADMIN", "1A"), nullptr);
+    Show();
+    auto ayuda = vcl::HandlerByName<void(vcl::TObject*)>(*Form(), "BitBtnAyudaClick");
+    ASSERT_TRUE(ayuda);
+    const QString ruta = rtl::SuitePath(QStringLiteral("c:\\Vorden\\Version\\help.ini"));
+    QFile::remove(ruta);
+    ayuda(nullptr);
+    ASSERT_FALSE(Messages().isEmpty());
+    EXPECT_EQ(
+        Messages().last(),
+        QStringLiteral("Archivo c:\\Vorden\\Version\\help.ini\rNo Existe en el Disco Duro!!"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ruta).path()));
+    rtl::TIniFile(ruta).WriteString("AYUDAS", "RH", "rh.chm");
+    ayuda(nullptr);
+    EXPECT_EQ(Messages().last(), QStringLiteral("No Existe Seccion en Archivo "
+                                                "c:\\Vorden\\Version\\help.ini\rPara Modulo NM"));
+    QFile::remove(ruta);
+}
+
+TEST_F(ModuleTest, TextExportWritesOneTabSeparatedLinePerRowAndKeepsTheRow) {
+    ASSERT_NE(Load("DIGITA", "1D"), nullptr);
+    Show();
+    auto exportar = vcl::HandlerByName<void(vcl::TObject*)>(*Form(), "Texto1Click");
+    ASSERT_TRUE(exportar);
+    QTemporaryDir dir;
+    dialogs.saveAnswer = dir.filePath("vacio.txt");
+    exportar(nullptr); // the company change left the selection empty
+    ASSERT_TRUE(QFile::exists(dialogs.saveAnswer));
+    EXPECT_EQ(QFileInfo(dialogs.saveAnswer).size(), 0);
+
+    Part<suite::TVNDBQbe>("DBQbe1")->Ejecutar(suite::SeleccionQbe{});
+    auto* grid = Part<db::TDBGrid>("DBGFrm");
+    db::TDataSet* datos = grid->DataSource()->DataSet();
+    ASSERT_GT(datos->RecordCount(), 2);
+    datos->First();
+    datos->Next();
+    const int fila = datos->RecNo();
+    dialogs.saveAnswer = dir.filePath("seleccion.txt");
+    exportar(nullptr);
+    QFile archivo(dialogs.saveAnswer);
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    const QByteArray texto = archivo.readAll();
+    EXPECT_TRUE(texto.endsWith("\r\n"));
+    const QList<QByteArray> lineas = texto.split('\n');
+    EXPECT_EQ(lineas.size() - 1, datos->RecordCount()) << "one line per row, each ending CR LF";
+    EXPECT_EQ(lineas[0].count('\t'), datos->FieldCount() - 1);
+    EXPECT_EQ(datos->RecNo(), fila) << "the dataset is back on its row";
+}
 
 // The changed-colours flag lasts as long as the library stays loaded, so this
 // case runs in a process of its own (CTest test_shell_module_colours).
