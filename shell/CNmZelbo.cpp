@@ -115,6 +115,10 @@ void Descargar() {
 #ifdef VM_HAVE_BANDED
     Protegido([] { Liberar(RptNmDrusk1); });
     Protegido([] { Liberar(RptNmZelbo); });
+#if defined(VM_HAVE_UNMZELBO) && defined(VM_HAVE_DNMZELBO)
+    // The layouts are gone: nothing may read the form's values through them.
+    SetRptParametros(nullptr);
+#endif
 #endif
 #ifdef VM_HAVE_UNMZELBO
     if (FrmNmZelbo) {

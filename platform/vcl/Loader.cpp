@@ -38,9 +38,39 @@ bool SameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Never destroyed: instances still alive at exit are freed after the
+// function statics are gone, and their `destroyed` still looks here.
+QList<GlobalInstanceObserver*>& Observers() {
+    static auto* observers = new QList<GlobalInstanceObserver*>;
+    return *observers;
+}
+
+// Observers may remove themselves while told: each call works on a copy.
+void TellFreed(const QString& name, const QString& className) {
+    const QList<GlobalInstanceObserver*> observers = Observers();
+    for (GlobalInstanceObserver* observer : observers)
+        if (Observers().contains(observer))
+            observer->InstanceFreed(name, className);
+}
+
+void TellCreated(TComponent& root) {
+    const QList<GlobalInstanceObserver*> observers = Observers();
+    for (GlobalInstanceObserver* observer : observers)
+        if (Observers().contains(observer))
+            observer->InstanceCreated(root);
+}
+
 void RegisterInstance(TComponent& root) {
     Instances().removeAll(nullptr);
+    if (Instances().contains(&root))
+        return;
     Instances().append(&root);
+    // Name and class as they were when it became findable; by `destroyed`
+    // the derived parts are gone.
+    QObject::connect(
+        &root, &QObject::destroyed,
+        [name = root.Name(), className = root.ClassName()] { TellFreed(name, className); });
+    TellCreated(root);
 }
 
 // Binds what other instances were waiting to find in `root`. A failure
@@ -362,6 +392,15 @@ TComponent* FindGlobalInstance(const QString& name) {
         if (instance && !instance->IsDestroying() && SameName(instance->Name(), name))
             return instance.data();
     return nullptr;
+}
+
+void AddGlobalInstanceObserver(GlobalInstanceObserver* observer) {
+    if (observer && !Observers().contains(observer))
+        Observers().append(observer);
+}
+
+void RemoveGlobalInstanceObserver(GlobalInstanceObserver* observer) {
+    Observers().removeAll(observer);
 }
 
 QString LoadDefinitionText(const QString& unitName) {

@@ -100,6 +100,20 @@ void ApplyDefinitionProperties(TComponent& target, const QList<DefinitionPropert
 // Instances built from definitions that are alive, found by name (any case).
 TComponent* FindGlobalInstance(const QString& name);
 
+// Follows the lifetime of the instances FindGlobalInstance knows: told when
+// one becomes findable (its definitions applied, just before its create
+// event) and when it has been freed. Lets a host or a test see in which order
+// a library builds and frees its instances. Not owned; UI thread only.
+class GlobalInstanceObserver {
+public:
+    virtual ~GlobalInstanceObserver() = default;
+    virtual void InstanceCreated(TComponent& instance) = 0;
+    // The object is gone by now: only what it was called is left.
+    virtual void InstanceFreed(const QString& name, const QString& className) = 0;
+};
+void AddGlobalInstanceObserver(GlobalInstanceObserver* observer);
+void RemoveGlobalInstanceObserver(GlobalInstanceObserver* observer);
+
 // Definition texts: ":/forms/<unit>.dfm" from the resources compiled into the
 // libraries (vm_definitions), or a text set here (tests). Raises
 // rtl::EResNotFound when there is none.
