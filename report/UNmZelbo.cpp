@@ -145,7 +145,10 @@ void TFrmNmZelbo::BtnReporteClick(vcl::TObject* /*Sender*/) {
     if (!seleccion)
         return;
     seleccion->Close();
-    if (UpperCase(textoComando).contains(QStringLiteral("ORDER BY ")))
+    // The selection button's order travels beside the statement, not in its
+    // text; it would undo the grouping by entity, so it is refused alike.
+    if (UpperCase(textoComando).contains(QStringLiteral("ORDER BY ")) ||
+        !seleccion->Order().isEmpty())
         throw Exception(QStringLiteral("No es  Necesario Ordenar la Selección."));
     LineasRestauradas restaurar(&seleccion->SQL());
     seleccion->SQL().Add(QStringLiteral("order by cod_enti"));
