@@ -146,6 +146,13 @@ object frmFormaReporte: TfrmFormaReporte
           Width = 617
           Height = 217
           DataSource = DtsFrm
+          Options = [dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit, dgTitleClick, dgTitleHotTrack]
+          DefaultDrawing = False
+          TitleFont.Charset = DEFAULT_CHARSET
+          TitleFont.Color = clBlack
+          TitleFont.Height = -11
+          TitleFont.Name = 'Arial'
+          TitleFont.Style = []
           ColorFilaA = clWhite
           ColorFilaB = clWhite
           ColorFoco = clBlue

@@ -4,11 +4,13 @@
 #include "rtl/IniFiles.h"
 
 #include <QDesktopServices>
+#include <QPointer>
 #include <QUrl>
 #include <exception>
 
 #include "host/VMeError.h"
 #include "host/VMeParams.h"
+#include "reportengine/ReportPreview.h"
 #include "rtl/Colors.h"
 #include "rtl/FormatSettings.h"
 #include "rtl/IniFiles.h"
@@ -97,6 +99,13 @@ QString TipoDeFallo(const Exception* E) {
 
 TfrmFormaReporte::TfrmFormaReporte(vcl::TComponent* owner) : suite::TFrmCliAncestro(owner) {}
 
+// The product logo, unless a derived definition stored a picture of its own.
+void TfrmFormaReporte::AfterLoad() {
+    if (ImgVorden && ImgVorden->Picture().isNull())
+        ImgVorden->SetPicture(vcl::LoadBitmapResource(QStringLiteral("VORDEN")));
+    suite::TFrmCliAncestro::AfterLoad();
+}
+
 qint32 TfrmFormaReporte::ExecRemoteFunction(const QString& FunctionName, const Variant& pDataIn,
                                             Variant& pDataOut, QString& pStError) {
     pDataOut = Variant();
@@ -109,6 +118,31 @@ TfrmFormaReporte::~TfrmFormaReporte() {
     // The application object must not call a handler of a freed form.
     vcl::Application().OnException = nullptr;
     vcl::Application().OnHint = nullptr;
+}
+
+// The reports may outlive this form (its data modules are freed after it):
+// the handler then does nothing.
+void TfrmFormaReporte::TbAsignarRptPreview(const QList<vcl::TComponent*>& aComponentes) {
+    const QPointer<TfrmFormaReporte> forma(this);
+    for (vcl::TComponent* componente : aComponentes) {
+        if (!componente)
+            continue;
+        for (vcl::TComponent* suyo : componente->Components())
+            if (auto* reporte = dynamic_cast<frx::TfrxReport*>(suyo))
+                reporte->OnPreview = [forma](vcl::TObject* Sender) {
+                    if (forma)
+                        forma->TbRptPreview(Sender);
+                };
+    }
+}
+
+void TfrmFormaReporte::TbRptPreview(vcl::TObject* Sender) {
+    auto* reporte = dynamic_cast<frx::TfrxReport*>(Sender);
+    report::ReportPreview* ventana = reporte ? reporte->PreviewForm() : nullptr;
+    if (!ventana)
+        return;
+    ventana->setBorderIcons(report::ReportPreview::SystemMenu);
+    ventana->setWindowTitle(vcl::Application().Title());
 }
 
 void TfrmFormaReporte::CambiarAltura(int32_t Alto) {
@@ -324,6 +358,21 @@ void TfrmFormaReporte::AsignarFormatoFecha(const QString& formato) {
     DBQbe1->SetFormatoFecha(formato);
     if (fechaHost != 0)
         gStFechaHost = DateTimeToStr(fechaHost);
+    AsignarFormatoSelecciones(formato);
+}
+
+// Every selection button of the program types dates the server's way: those
+// the application owns and those of its forms and data modules.
+void TfrmFormaReporte::AsignarFormatoSelecciones(const QString& formato) {
+    auto asignar = [&formato](vcl::TComponent* componente) {
+        if (auto* seleccion = dynamic_cast<suite::TVNDBQbe*>(componente))
+            seleccion->SetFormatoFecha(formato);
+    };
+    for (vcl::TComponent* propio : vcl::Application().Components()) {
+        asignar(propio);
+        for (vcl::TComponent* suyo : propio->Components())
+            asignar(suyo);
+    }
 }
 
 void TfrmFormaReporte::InicializarSeleccion() {
@@ -751,6 +800,8 @@ void TfrmFormaReporte::RegisterClassInfo() {
     vcl::RegisterHandler<F>("ActivarQBE", &F::ActivarQBE);
     vcl::RegisterHandler<F>("QBE1Click", &F::ActivarQBE);
     vcl::RegisterHandler<F>("AppException", &F::AppException);
+    vcl::RegisterHandler<F>("TbAsignarRptPreview", &F::TbAsignarRptPreview);
+    vcl::RegisterHandler<F>("TbRptPreview", &F::TbRptPreview);
 #define VM_FIELD(name) vcl::RegisterField<F>(QStringLiteral(#name), &F::name)
     VM_FIELD(GridPanel1);
     VM_FIELD(PnlMenu);

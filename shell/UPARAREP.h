@@ -9,6 +9,7 @@
 #include "db/DataSource.h"
 #include "remote/SClientDataSet.h"
 #include "remote/SDCOMConnection.h"
+#include "reportengine/FrxComponents.h"
 #include "rtl/Classes.h"
 #include "rtl/Colors.h"
 #include "rtl/Libraries.h"
@@ -100,6 +101,14 @@ public:
     QString SvrVersion() const { return gStSvrVersion; }
     QString SvrDate() const { return gStSvrDate; }
 
+    // Preview hook of report-engine reports: every report owned by one of
+    // the given components (not the components themselves) gets TbRptPreview
+    // as its OnPreview handler.
+    void TbAsignarRptPreview(const QList<vcl::TComponent*>& aComponentes);
+    // The report's own preview window keeps only the system menu and takes
+    // the application title; a report without one is left alone.
+    void TbRptPreview(vcl::TObject* Sender);
+
     // Size limits asked by the host (maximum height Alto-18, width Ancho-2).
     void CambiarAltura(int32_t Alto);
     void CambiarTamano(int32_t Alto, int32_t Ancho);
@@ -132,6 +141,8 @@ public:
     void MostrarAyuda(vcl::TObject* Sender);
 
     static void RegisterClassInfo();
+    // Puts the product logo in place once the definition is read.
+    void AfterLoad() override;
 
 private:
     void AbrirEmpresas(const rtl::Variant& respuesta);
@@ -152,6 +163,7 @@ private:
     void LlenarEmpresas(const rtl::TStringList& codigos, const rtl::TStringList& nombres);
     void SeleccionarEmpresa();
     void AsignarFormatoFecha(const QString& formato);
+    void AsignarFormatoSelecciones(const QString& formato);
     void InicializarSeleccion();
     void ColorearPaneles(rtl::TColor color);
     void PrepararGrilla();

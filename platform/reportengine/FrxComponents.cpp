@@ -157,6 +157,7 @@ void RegisterReport() {
     vcl::RegisterClass<TfrxReport>();
     vcl::RegisterEvent<TfrxReport, void(const QString&, rtl::Variant&)>("OnGetValue",
                                                                         &TfrxReport::OnGetValue);
+    vcl::RegisterEvent<TfrxReport, void(vcl::TObject*)>("OnPreview", &TfrxReport::OnPreview);
     // Read from the node by the layout builder, or settings it has no use for.
     IgnoreProperties<TfrxReport>({"Version",
                                   "DotMatrixReport",
@@ -299,6 +300,10 @@ TfrxReport::TfrxReport(vcl::TComponent* owner) : vcl::TComponent(owner) {
     m_report.OnGetValue = [this](const QString& name, rtl::Variant& value) {
         if (OnGetValue)
             OnGetValue(name, value);
+    };
+    m_report.OnPreview = [this] {
+        if (OnPreview)
+            OnPreview(this);
     };
 }
 

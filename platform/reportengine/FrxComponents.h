@@ -10,6 +10,7 @@
 #include "reportengine/FrxReport.h"
 #include "rtl/Variant.h"
 #include "vcl/Component.h"
+#include "vcl/Events.h"
 
 #include <QHash>
 #include <QPointer>
@@ -111,6 +112,11 @@ public:
 
     // Asked for every variable the layout names and the script does not hold.
     TfrxGetValueEvent OnGetValue;
+    // Raised with this report when its own modal preview window has been
+    // made and is about to show (PreviewForm() then answers it).
+    vcl::TNotifyEvent OnPreview;
+    // The report's own preview window while it is up; null otherwise.
+    report::ReportPreview* PreviewForm() const { return m_report.PreviewForm(); }
 
     // Names of the dataset wrappers the layout lists (its DataSets).
     const QStringList& DataSetNames() const { return m_dataSetNames; }

@@ -152,6 +152,13 @@ void TfrxReport::ShowPreparedReport(QWidget* parent) {
             PrepareReport(true);
         });
     }
+    m_previewForm = &preview;
+    struct Forget {
+        ReportPreview*& form;
+        ~Forget() { form = nullptr; }
+    } forget{m_previewForm};
+    if (OnPreview)
+        OnPreview();
     preview.exec();
 }
 

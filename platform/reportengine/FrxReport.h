@@ -14,6 +14,7 @@ class QWidget;
 namespace report {
 
 class TfrxReport;
+class ReportPreview;
 
 // Export filters: a file name (empty: asked in the preview) and the output.
 class TfrxCustomExportFilter {
@@ -90,6 +91,10 @@ public:
     // from the text as a definition) and prepares the report again.
     QString LayoutText;
     std::function<void(const QString& layoutText)> OnLayoutEdited;
+    // Raised when the modal preview window has been made, before it shows;
+    // PreviewForm() is that window while it is up.
+    std::function<void()> OnPreview;
+    ReportPreview* PreviewForm() const { return m_previewForm; }
 
     ReportPage& AddPage(const QString& pageName = QStringLiteral("Page1"));
     std::vector<std::unique_ptr<ReportPage>>& Pages() { return m_pages; }
@@ -122,6 +127,7 @@ private:
     std::vector<std::shared_ptr<IReportData>> m_ownedData;
     PreparedReport m_prepared;
     PrepareResult m_lastResult;
+    ReportPreview* m_previewForm = nullptr;
 };
 
 } // namespace report

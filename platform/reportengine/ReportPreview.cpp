@@ -63,6 +63,7 @@ ReportPreview::ReportPreview(PreparedReport& report, QWidget* parent)
     setObjectName(QStringLiteral("frmReportPreview"));
     setWindowTitle(report.title.isEmpty() ? QStringLiteral("Vista previa") : report.title);
     setModal(true);
+    setBorderIcons(SystemMenu | Minimize | Maximize);
     resize(900, 700);
     m_fileNames = [this](const QString& caption, const QString& filter, bool save) {
         return save ? QFileDialog::getSaveFileName(this, caption, QString(), filter)
@@ -121,6 +122,21 @@ ReportPreview::ReportPreview(PreparedReport& report, QWidget* parent)
 }
 
 ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::setBorderIcons(int icons) {
+    m_borderIcons = icons;
+    Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+    if (icons & SystemMenu)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (icons & Minimize)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (icons & Maximize)
+        flags |= Qt::WindowMaximizeButtonHint;
+    const bool shown = isVisible();
+    setWindowFlags(flags);
+    if (shown) // changing the flags hides a shown window
+        show();
+}
 
 QAction* ReportPreview::addAction(const QString& objectName, const QString& text,
                                   const QString& tip) {

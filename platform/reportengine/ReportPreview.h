@@ -45,6 +45,12 @@ public:
     // accepted, handed to `apply`, which rebuilds and prepares the report.
     void setLayoutEditor(const QString& layoutText, std::function<void(const QString&)> apply);
 
+    // The buttons of the window's title bar, as the platform's border icons:
+    // the system menu (with the close button), minimise and maximise.
+    enum BorderIcon { SystemMenu = 0x1, Minimize = 0x2, Maximize = 0x4 };
+    int borderIcons() const { return m_borderIcons; }
+    void setBorderIcons(int icons);
+
     int currentPage() const { return m_page; } // 0-based
     int pageCount() const { return m_report.pageCount(); }
     double zoom() const { return m_zoom; }
@@ -79,6 +85,7 @@ private:
     void markMatchesOnPage(const QString& text);
 
     PreparedReport& m_report;
+    int m_borderIcons = 0;
     int m_page = 0;
     double m_zoom = 1.0;
     bool m_wholePage = false;

@@ -417,12 +417,17 @@ void TWinControl::SetTabStop(bool tabStop) {
         Widget()->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
+// The top of the chain (the form) also counts as visible when its window is
+// shown by whoever holds it: the host shows the embedded form's widget itself.
 bool TWinControl::CanFocus() const {
     if (!Widget())
         return false;
-    for (const TControl* c = this; c; c = c->Parent())
-        if (!c->Visible() || !c->Enabled())
+    for (const TControl* c = this; c; c = c->Parent()) {
+        const bool shown =
+            c->Visible() || (!c->Parent() && c->Widget() && c->Widget()->isVisible());
+        if (!shown || !c->Enabled())
             return false;
+    }
     return true;
 }
 

@@ -4,11 +4,13 @@
 #include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
 
+#include <QActionEvent>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QStyle>
 #include <QTimer>
 
 #include <new>
@@ -53,6 +55,88 @@ protected:
             return false;
         return form->HandleKey(receiver, static_cast<QKeyEvent*>(event));
     }
+};
+
+// The platform's menu bar wraps entries that do not fit onto another row;
+// Qt's hides them behind an extension button. Programs push an entry to the
+// right with an entry of blanks: such a spacer gives up as many blanks as the
+// entries after it need to stay on the bar (its item keeps its caption).
+class SpacerMenuBar : public QMenuBar {
+public:
+    using QMenuBar::QMenuBar;
+
+protected:
+    void actionEvent(QActionEvent* event) override {
+        QMenuBar::actionEvent(event);
+        if (m_fitting)
+            return;
+        QAction* action = event->action();
+        // A caption set by the item itself is the spacer's new full text.
+        if (event->type() == QEvent::ActionChanged &&
+            action->text() != action->property(kShown).toString())
+            action->setProperty(kFull, QVariant());
+        Fit();
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QMenuBar::resizeEvent(event);
+        Fit();
+    }
+    void changeEvent(QEvent* event) override {
+        QMenuBar::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            Fit();
+    }
+
+private:
+    static constexpr const char* kFull = "vclSpacerCaption";
+    static constexpr const char* kShown = "vclSpacerShown";
+
+    static bool IsSpacer(const QAction* action) {
+        const QString text = action->text();
+        return action->isVisible() && !text.isEmpty() && text.trimmed().isEmpty();
+    }
+    // How far the entries reach past the bar; 0 or less when all fit.
+    int Overflow() const {
+        const int room =
+            width() - 2 * style()->pixelMetric(QStyle::PM_MenuBarPanelWidth, nullptr, this);
+        int right = 0;
+        for (QAction* action : actions())
+            if (action->isVisible())
+                right = qMax(right, actionGeometry(action).right() + 1);
+        return right - room;
+    }
+    void Show(QAction* action, const QString& text) {
+        action->setProperty(kShown, text);
+        action->setText(text);
+    }
+    void Fit() {
+        m_fitting = true;
+        struct Done {
+            bool& fitting;
+            ~Done() { fitting = false; }
+        } done{m_fitting};
+        QList<QAction*> spacers;
+        for (QAction* action : actions()) {
+            const QVariant full = action->property(kFull);
+            if (full.isValid())
+                Show(action, full.toString());
+            if (IsSpacer(action)) {
+                action->setProperty(kFull, action->text());
+                spacers.append(action);
+            }
+        }
+        if (width() <= 0)
+            return;
+        const int blank = qMax(1, fontMetrics().horizontalAdvance(u' '));
+        for (QAction* spacer : spacers) {
+            for (int over = Overflow(); over > 0 && spacer->text().size() > 1; over = Overflow()) {
+                const qsizetype keep = qMax<qsizetype>(1, spacer->text().size() - over / blank - 1);
+                Show(spacer, QString(keep, u' '));
+            }
+        }
+    }
+
+    bool m_fitting = false;
 };
 
 QList<QPointer<TApplicationEvents>>& ApplicationEventsList() {
@@ -223,7 +307,7 @@ void TCustomForm::SetMenu(TMainMenu* menu) {
     const int clientHeight = ClientHeight();
     m_menu = menu;
     if (menu && !m_menuBar)
-        m_menuBar = new QMenuBar(Widget());
+        m_menuBar = new SpacerMenuBar(Widget());
     if (m_menuBar) {
         m_menuBar->setVisible(menu != nullptr);
         if (menu)

@@ -2,7 +2,7 @@
 // host's texts, its form shown (the session start against the in-process
 // application server on the embedded database) and driven with Qt Test.
 
-#include "ModuleUnderTest.h"
+#include "ModuleFixture.h"
 #include "ServerProcess.h"
 #include "db/DBGrid.h"
 #include "host/VMeParams.h"
@@ -37,95 +37,7 @@
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Resumen Parafiscales por Caja");
-
-struct Shared {
-    QTemporaryDir dir;
-    QString record() const { return dir.filePath(QStringLiteral("errores.jsonl")); }
-};
-
-Shared& Env() {
-    static Shared* shared = [] {
-        auto* s = new Shared;
-        qputenv("VORDEN_ROOT", s->dir.filePath(QStringLiteral("root")).toUtf8());
-        qputenv("VM_ERROR_RECORD", QFile::encodeName(s->record()));
-        qunsetenv("VM_LAUNCH_MARKER_REQUIRED");
-        return s;
-    }();
-    return *shared;
-}
-
-QList<QJsonObject> ErrorRecords() {
-    QFile file(Env().record());
-    QList<QJsonObject> out;
-    if (!file.open(QIODevice::ReadOnly))
-        return out;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (!line.trimmed().isEmpty())
-            out << QJsonDocument::fromJson(line).object();
-    return out;
-}
-
-QString RecordText() {
-    QStringList out;
-    for (const QJsonObject& r : ErrorRecords())
-        out << r["kind"].toString() + ":" + r["class"].toString() + ":" + r["message"].toString();
-    return out.join(" | ");
-}
-
-// One load of the module with the host's texts, unloaded at the end.
-class ModuleTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Env();
-        QFile::remove(Env().record());
-        ASSERT_NE(Module().loadW, nullptr) << Module().error.toStdString();
-    }
-    void TearDown() override {
-        if (loaded)
-            Module().unload();
-        QCoreApplication::processEvents();
-    }
-
-    static ModuleUnderTest& Module() { return ModuleUnderTest::Instance(); }
-
-    QWidget* Load(const QString& user, const QString& profile, const QString& kind = "NET",
-                  const QString& password = "vorden") {
-        const QString version = QStringLiteral("2.1;15/03/2024 08:30:00");
-        const intptr_t handle =
-            Module().loadW(0, Utf16(kind), u"h1", u"", Utf16(user), Utf16(password), Utf16(profile),
-                           u"", Utf16(version));
-        loaded = true;
-        window = QWidget::find(WId(handle));
-        return window;
-    }
-    // The host shows the embedded form: its show event is the session start.
-    void Show() {
-        ASSERT_NE(window, nullptr);
-        window->show();
-        QCoreApplication::processEvents();
-    }
-    vcl::TComponent* Form() const { return vcl::FindGlobalInstance(QStringLiteral("FrmNmZelbo")); }
-    template <class T> T* Part(const char* name) const {
-        vcl::TComponent* form = Form();
-        return form ? dynamic_cast<T*>(form->FindComponent(QLatin1String(name))) : nullptr;
-    }
-    QStringList Messages() const {
-        QStringList out;
-        for (const auto& r : dialogs.records)
-            out << r.text;
-        return out;
-    }
-
-    static const char16_t* Utf16(const QString& text) {
-        return reinterpret_cast<const char16_t*>(text.utf16());
-    }
-
-    vcl::RecordingDialogService dialogs;
-    vcl::ScopedDialogService scoped{dialogs};
-    QWidget* window = nullptr;
-    bool loaded = false;
-};
+using namespace shelltest;
 
 TEST_F(ModuleTest, ResizeExportsSetTheFormLimitsAndBadTextsChangeNothing) {
     ASSERT_NE(Load("ADMIN", "1A"), nullptr);
@@ -470,6 +382,8 @@ TEST_F(StandaloneServerTest, UserWithoutCompaniesGetsTheMessageOverTheNetwork) {
 }
 
 } // namespace
+
+using namespace shelltest;
 
 TEST_F(ModuleTest, HelpTellsWhenItsSettingsFileOrTheModulesKeyIsMissing) {
     ASSERT_NE(Load("ADMIN", "1A"), nullptr);
