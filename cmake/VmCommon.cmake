@@ -11,6 +11,7 @@ endif()
 if(VM_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  set(VM_SANITIZER_ENV "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp")
 endif()
 
 # vm_library(<name> SHARED|STATIC SOURCES ... LIBS ...)
@@ -41,7 +42,7 @@ function(vm_test name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
     LABELS "${ARG_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VM_TEST_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts;VM_SOURCE_DIR=${CMAKE_SOURCE_DIR};${ARG_ENV}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VM_TEST_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts;VM_SOURCE_DIR=${CMAKE_SOURCE_DIR};${VM_SANITIZER_ENV};${ARG_ENV}")
 endfunction()
 
 # vm_fuzzer(<name> SOURCES ... LIBS ...): only with VM_FUZZ and clang.

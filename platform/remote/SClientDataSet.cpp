@@ -43,6 +43,7 @@ void SClientDataSet::SetRemoteServer(TCustomRemoteServer* server) {
         m_remoteServer->RemoveFreeNotification(this);
     }
     m_remoteServer = server;
+    m_remoteServerComponent = server;
     if (server) {
         server->FreeNotification(this);
     }
@@ -50,8 +51,9 @@ void SClientDataSet::SetRemoteServer(TCustomRemoteServer* server) {
 
 void SClientDataSet::Notification(vcl::TComponent* component, vcl::TOperation operation) {
     db::TClientDataSet::Notification(component, operation);
-    if (operation == vcl::opRemove && component == m_remoteServer.data()) {
+    if (operation == vcl::opRemove && component && component == m_remoteServerComponent) {
         m_remoteServer = nullptr;
+        m_remoteServerComponent = nullptr;
     }
 }
 

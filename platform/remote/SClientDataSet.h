@@ -53,6 +53,9 @@ protected:
 
 private:
     QPointer<TCustomRemoteServer> m_remoteServer;
+    // The server as a component, taken while it is whole: its removal notice
+    // arrives from the component destructor, when the server part is gone.
+    const vcl::TComponent* m_remoteServerComponent = nullptr;
     rtl::TStringList m_sql;
     int m_company = 0;
     bool m_auditFields = false;

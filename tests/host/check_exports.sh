@@ -24,6 +24,11 @@ else
 fi
 # Third column of "nm -D --defined-only": the symbol name (version suffix dropped).
 actual=$(nm -D --defined-only "$library" | awk 'NF >= 3 { sub(/@.*/, "", $3); print $3 }' | sort -u)
+# The sanitizer runtime makes the standard library's own type information
+# visible (VM_EXPORTS_ALLOW_STD_RTTI=1 in such builds): it is not ours to hide.
+if [[ "${VM_EXPORTS_ALLOW_STD_RTTI:-}" == 1 ]]; then
+  actual=$(grep -v '^_ZT[IS]St' <<<"$actual" || true)
+fi
 
 missing=$(comm -23 <(echo "$expected") <(echo "$actual"))
 extra=$(comm -13 <(echo "$expected") <(echo "$actual"))
