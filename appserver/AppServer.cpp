@@ -47,6 +47,14 @@ std::string TextArgument(const Json& value, const std::string& method) {
     return *text;
 }
 
+// The kinds by which the in-process server reaches the application server:
+// its own, the network kinds and DCOM, all carried by its HTTP client.
+bool IsKnownConnectionKind(std::string kind) {
+    std::transform(kind.begin(), kind.end(), kind.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return kind == "NET" || kind == "TCP" || kind == "HTTP" || kind == "DCOM";
+}
+
 bool LooksLikeDatabaseUrl(const std::string& text) {
     return text.rfind("sqlite:", 0) == 0 || text.find("://") != std::string::npos ||
            text.find('=') != std::string::npos ||
@@ -174,6 +182,13 @@ std::string AppServer::Handle(const std::string& path, const std::string& body) 
         return target->forward->Post(path, body);
     }
     try {
+        if (path == "/provider") {
+            // The answer's rows are written as text straight away: an answer of
+            // many rows would cost more as a tree than its query does.
+            Session session;
+            const ProviderQuery query = ProviderQueryOf(request, session);
+            return Data()->RunProviderText(query, ContextOf(session));
+        }
         return Dispatch(path, request).dump(-1, ' ', false, Json::error_handler_t::replace);
     } catch (const ServerError& e) {
         return ErrorObject(e.errorClass, e.what())
@@ -190,9 +205,6 @@ std::string AppServer::Handle(const std::string& path, const std::string& body) 
 Json AppServer::Dispatch(const std::string& path, const Json& request) {
     if (path == "/call") {
         return HandleCall(request);
-    }
-    if (path == "/provider") {
-        return HandleProvider(request);
     }
     throw ServerError("Exception", "Ruta desconocida del servidor de aplicaciones: " + path);
 }
@@ -245,6 +257,12 @@ Json AppServer::HandleCall(const Json& incoming) {
 Json AppServer::SetAppserver(Json& args) {
     if (!settings_.setAppserverChoosesData) {
         return wire::Empty(); // a network client never repoints the server's database
+    }
+    const std::string kind = Trimmed(TextArgument(args[0], "Set_Appserver"));
+    if (!IsKnownConnectionKind(kind)) {
+        throw ServerError("Exception", "Tipo de conexión desconocido para el servidor de "
+                                       "aplicaciones local: \"" +
+                                           kind + "\" (se admiten NET, TCP, HTTP y DCOM).");
     }
     const std::string computer = Trimmed(TextArgument(args[1], "Set_Appserver"));
     if (computer.empty() || LooksLikeDatabaseUrl(computer)) {
@@ -423,14 +441,15 @@ Json AppServer::Notas(const Session& session, Json& args) {
     }
 }
 
-Json AppServer::HandleProvider(const Json& request) {
+// The provider request as the data side takes it, its session checked first.
+ProviderQuery AppServer::ProviderQueryOf(const Json& request, Session& session) {
     const std::string token = request.value("session", std::string());
     ProviderQuery query;
     query.provider = request.value("provider", std::string());
     if (query.provider.empty()) {
         throw ServerError("Exception", "La petición no indica el proveedor.");
     }
-    const Session session = RequireSession(token, query.provider);
+    session = RequireSession(token, query.provider);
     auto field = [&](const char* name) {
         auto it = request.find(name);
         return it != request.end() && it->is_array() ? *it : Json::array();
@@ -446,7 +465,7 @@ Json AppServer::HandleProvider(const Json& request) {
     query.conditions = field("conditions");
     query.order = field("order");
     Log("provider " + query.provider + " usuario=" + session.user);
-    return Data()->RunProvider(query, ContextOf(session));
+    return query;
 }
 
 } // namespace appsrv

@@ -51,7 +51,7 @@ private:
 
     Json Dispatch(const std::string& path, const Json& request);
     Json HandleCall(const Json& request);
-    Json HandleProvider(const Json& request);
+    ProviderQuery ProviderQueryOf(const Json& request, Session& session);
 
     Json SetAppserver(Json& args);
     Json ProgramLogin(Json& args, Json& answer);

@@ -4,13 +4,21 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace appsrv {
 
 namespace {
 constexpr std::size_t kMaxRequestBytes = 16 * 1024 * 1024;
+
+std::size_t WorkerCount(int configured) {
+    if (configured > 0)
+        return static_cast<std::size_t>(configured);
+    return std::max<std::size_t>(32, 2 * std::thread::hardware_concurrency());
 }
+} // namespace
 
 struct HttpTransport::Impl {
     AppServer& server;
@@ -44,7 +52,10 @@ HttpTransport::HttpTransport(AppServer& server, ListenOptions options)
         impl_->http = std::make_unique<httplib::Server>();
     }
     impl_->http->set_payload_max_length(kMaxRequestBytes);
-    impl_->http->set_keep_alive_max_count(1000);
+    impl_->http->set_keep_alive_max_count(
+        static_cast<std::size_t>(std::max(1, impl_->options.keepAliveMaxCount)));
+    const std::size_t workers = WorkerCount(impl_->options.workerThreads);
+    impl_->http->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
     impl_->http->set_tcp_nodelay(true);
     impl_->http->set_read_timeout(60, 0);
     impl_->http->set_keep_alive_timeout(impl_->options.keepAliveSeconds);

@@ -16,6 +16,12 @@ struct ListenOptions {
     std::string tlsCert; // both set: HTTPS
     std::string tlsKey;
     int keepAliveSeconds = 5; // an idle client connection is closed after this
+    // Requests served on one kept-alive connection before the server closes it
+    // (announced in the answer, so the client reconnects cleanly).
+    int keepAliveMaxCount = 100000;
+    // Worker threads; a client holds one while its connection is kept alive,
+    // so a report run does not leave later clients waiting past their timeout.
+    int workerThreads = 0; // 0: twice the processors, at least 32
     std::function<void(const std::string&)> log;
 };
 

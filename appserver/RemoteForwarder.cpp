@@ -5,8 +5,31 @@
 #include <httplib.h>
 
 #include <charconv>
+#include <chrono>
 
 namespace appsrv {
+
+namespace {
+
+// Provider requests run one read-only statement and DiviPol only looks up:
+// repeating them after a lost answer changes nothing on the server.
+bool Repeatable(const std::string& path, const std::string& body) {
+    if (path == "/provider")
+        return true;
+    const Json request = Json::parse(body, nullptr, false);
+    return request.is_object() && request.value("method", Json()) == "DiviPol";
+}
+
+// A write failure means the server never got the whole request; a lost answer
+// may be asked again only when running the request twice is harmless and the
+// connection was cut (a server that let the answer time out is not asked again).
+bool MayRepeat(httplib::Error error, const std::string& path, const std::string& body,
+               bool timedOut) {
+    return error == httplib::Error::Write ||
+           (error == httplib::Error::Read && !timedOut && Repeatable(path, body));
+}
+
+} // namespace
 
 bool SplitHostPort(const std::string& address, std::string& host, int& port, int defaultPort) {
     host = address;
@@ -36,7 +59,8 @@ bool SplitHostPort(const std::string& address, std::string& host, int& port, int
     return true;
 }
 
-RemoteForwarder::RemoteForwarder(const std::string& address, int timeoutMs) : address_(address) {
+RemoteForwarder::RemoteForwarder(const std::string& address, int timeoutMs)
+    : address_(address), answerTimeout_(std::chrono::milliseconds(timeoutMs)) {
     std::string host;
     int port = 0;
     SplitHostPort(address, host, port, 8211);
@@ -54,7 +78,13 @@ RemoteForwarder::~RemoteForwarder() = default;
 
 std::string RemoteForwarder::Post(const std::string& path, const std::string& body) {
     std::lock_guard lock(mutex_);
+    const auto sent = std::chrono::steady_clock::now();
     auto answer = client_->Post(path, body, "application/json");
+    // The other server closes a kept-alive connection after its keep-alive
+    // timeout; a request sent just then finds it closed.
+    if (!answer && MayRepeat(answer.error(), path, body,
+                             std::chrono::steady_clock::now() - sent >= answerTimeout_))
+        answer = client_->Post(path, body, "application/json");
     if (!answer || answer->status != 200) {
         const std::string reason = answer ? "respuesta HTTP " + std::to_string(answer->status)
                                           : httplib::to_string(answer.error());

@@ -2,6 +2,7 @@
 // Passes requests on to another application server over HTTP (Set_Appserver
 // with "host:port"). Transport failures come back as protocol error objects.
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +24,7 @@ public:
 
 private:
     std::string address_;
+    std::chrono::steady_clock::duration answerTimeout_;
     std::mutex mutex_; // one keep-alive connection, used by one request at a time
     std::unique_ptr<httplib::Client> client_;
 };

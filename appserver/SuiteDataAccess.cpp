@@ -53,6 +53,12 @@ public:
         return Guarded([&] { return data_->RunProvider(request, Context(caller)); });
     }
 
+    std::string RunProviderText(const ProviderQuery& query, const CallerContext& caller) override {
+        ProviderRequest request{query.provider, query.commandText, query.params, query.conditions,
+                                query.order};
+        return Guarded([&] { return data_->RunProviderText(request, Context(caller)); });
+    }
+
     int ExecuteKnown(const Json& request, const CallerContext& caller,
                      std::string& error) override {
         return Guarded([&] { return data_->ExecuteKnown(request, Context(caller), error); });

@@ -352,6 +352,19 @@ DemoOptions BenchOptions() {
     return options;
 }
 
+DemoOptions BenchOneCompanyOptions() {
+    DemoOptions options;
+    options.companies = 1;
+    options.entities = 1250;
+    options.concepts = 4;
+    // At least 6 rows per employee and month: 14,000 x 12 always reaches the cap
+    // (whatever the seed), in about ten months.
+    options.employees = 14000;
+    options.months = 12;
+    options.maxContributions = 1000000;
+    return options;
+}
+
 std::string DemoPassword() {
     const char* configured = std::getenv("VM_DEMO_PASSWORD");
     return configured && *configured ? configured : "vorden";

@@ -24,6 +24,10 @@ struct DemoOptions {
 // 5 companies x 250 entities x 4 concepts = 5,000 selection rows; 1,000,000 NM_PROPA rows.
 DemoOptions BenchOptions();
 
+// The same volume in one company: 1,250 entities x 4 concepts = 5,000 selection
+// rows and 1,000,000 NM_PROPA rows, so one report run meets the whole load.
+DemoOptions BenchOneCompanyOptions();
+
 // Password of the demo users: env VM_DEMO_PASSWORD, else the demo value "vorden".
 std::string DemoPassword();
 

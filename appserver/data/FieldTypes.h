@@ -20,4 +20,14 @@ Json RealCell(const FieldDef& field, double value);
 Json TextCell(const FieldDef& field, const std::string& text);
 Json BlobCell(const std::string& bytes);
 
+// The same variants written straight into a JSON text (an answer of many rows
+// is written without building its tree first).
+void AppendIntegerCell(std::string& out, const FieldDef& field, long long value);
+void AppendRealCell(std::string& out, const FieldDef& field, double value);
+void AppendTextCell(std::string& out, const FieldDef& field, const std::string& text);
+void AppendBlobCell(std::string& out, const std::string& bytes);
+void AppendNullCell(std::string& out);
+// A JSON string literal of the text (invalid UTF-8 replaced, as Json::dump does).
+void AppendJsonString(std::string& out, const std::string& text);
+
 } // namespace appsrv

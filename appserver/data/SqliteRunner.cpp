@@ -15,16 +15,18 @@ namespace {
 
 constexpr auto kTimeLimit = std::chrono::seconds(30);
 
-struct AuthorizerState {
-    const ReadPolicy* policy = nullptr;
-    std::string deniedTable;
-    std::string deniedFunction;
-    bool deniedOther = false;
-};
+constexpr std::size_t kCachedStatements = 64;
 
+using AuthorizerState = SqliteRunner::AuthorizerState;
+
+// Installed once per connection: SQLite consults it at every preparation,
+// including the silent re-preparation of a cached statement after a schema
+// change, so a statement is checked whenever its plan is made.
 int Authorize(void* data, int action, const char* first, const char* second, const char*,
               const char*) {
     auto* state = static_cast<AuthorizerState*>(data);
+    if (!state->policy)
+        return SQLITE_OK; // our own statements
     switch (action) {
     case SQLITE_SELECT:
         return SQLITE_OK;
@@ -47,19 +49,6 @@ int Authorize(void* data, int action, const char* first, const char* second, con
         return SQLITE_DENY;
     }
 }
-
-// The authorizer stays installed only while an outside statement is prepared.
-class AuthorizerScope {
-public:
-    AuthorizerScope(sqlite3* db, AuthorizerState* state) : db_(db) {
-        if (state)
-            sqlite3_set_authorizer(db_, &Authorize, state);
-    }
-    ~AuthorizerScope() { sqlite3_set_authorizer(db_, nullptr, nullptr); }
-
-private:
-    sqlite3* db_;
-};
 
 using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 
@@ -94,19 +83,30 @@ Refusal RefusalFromAuthorizer(const AuthorizerState& state, const ReadPolicy& po
     return Refusal("EAccessDenied", "Solo se permiten consultas de lectura (SELECT).");
 }
 
-Statement Prepare(sqlite3* db, const std::string& sql, const ReadPolicy* policy) {
-    AuthorizerState state;
-    state.policy = policy;
+bool Denied(const AuthorizerState& state) {
+    return state.deniedOther || !state.deniedTable.empty() || !state.deniedFunction.empty();
+}
+
+// The policy the authorizer applies while one statement is prepared and run.
+class ActivePolicy {
+public:
+    ActivePolicy(AuthorizerState& state, const ReadPolicy* policy) : state_(state) {
+        state_ = AuthorizerState{};
+        state_.policy = policy;
+    }
+    ~ActivePolicy() { state_.policy = nullptr; }
+
+private:
+    AuthorizerState& state_;
+};
+
+Statement Prepare(sqlite3* db, const AuthorizerState& state, const std::string& sql) {
+    const ReadPolicy* policy = state.policy;
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
-    int rc;
-    {
-        AuthorizerScope scope(db, policy ? &state : nullptr);
-        rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail);
-    }
+    const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail);
     Statement statement(raw, &sqlite3_finalize);
-    if (rc == SQLITE_AUTH || (policy && (state.deniedOther || !state.deniedTable.empty() ||
-                                         !state.deniedFunction.empty())))
+    if (policy && (rc == SQLITE_AUTH || Denied(state)))
         throw RefusalFromAuthorizer(state, *policy);
     if (rc != SQLITE_OK)
         throw Refusal("EDatabaseError", std::string("Error en la consulta: ") + sqlite3_errmsg(db));
@@ -117,6 +117,30 @@ Statement Prepare(sqlite3* db, const std::string& sql, const ReadPolicy* policy)
     if (policy && !sqlite3_stmt_readonly(statement.get()))
         throw Refusal("EAccessDenied", "Solo se permiten consultas de lectura (SELECT).");
     return statement;
+}
+
+// A cached statement is reset after every use, so it holds no read snapshot
+// between requests.
+class ResetOnExit {
+public:
+    explicit ResetOnExit(sqlite3_stmt* statement) : statement_(statement) {}
+    ~ResetOnExit() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+
+private:
+    sqlite3_stmt* statement_;
+};
+
+// Outside texts are cached per policy: the same text checked for one
+// provider's tables says nothing about another's.
+std::string CacheKey(const std::string& sql, const ReadPolicy* policy) {
+    std::string key = policy ? "U:" + policy->provider : "T:";
+    if (policy)
+        for (const std::string& table : policy->tables)
+            key += "," + table;
+    return key + '\n' + sql;
 }
 
 void Bind(sqlite3* db, sqlite3_stmt* statement, const std::vector<BoundValue>& values) {
@@ -235,14 +259,20 @@ Json CellVariant(const FieldDef& field, const Cell& cell) {
     }
 }
 
-Answer Collect(sqlite3* db, sqlite3_stmt* statement) {
-    const int count = sqlite3_column_count(statement);
+// The stored values of every row and the answer's fields.
+struct StoredRows {
+    std::vector<FieldDef> fields;
     std::vector<std::vector<Cell>> cells;
+};
+
+StoredRows ReadRows(sqlite3* db, sqlite3_stmt* statement) {
+    const int count = sqlite3_column_count(statement);
+    StoredRows stored;
     auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
     sqlite3_progress_handler(db, 20000, &StopWhenLate, &deadline);
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        std::vector<Cell>& row = cells.emplace_back();
+        std::vector<Cell>& row = stored.cells.emplace_back();
         row.reserve(static_cast<std::size_t>(count));
         for (int c = 0; c < count; ++c)
             row.push_back(ReadCell(statement, c));
@@ -252,17 +282,23 @@ Answer Collect(sqlite3* db, sqlite3_stmt* statement) {
         throw Refusal("EDatabaseError", "La consulta superó el tiempo máximo de ejecución.");
     if (rc != SQLITE_DONE)
         throw Refusal("EDatabaseError", std::string("Error en la consulta: ") + sqlite3_errmsg(db));
-    Answer answer;
     for (int c = 0; c < count; ++c) {
         FieldDef field = FieldFromDeclaredType(sqlite3_column_name(statement, c),
                                                sqlite3_column_decltype(statement, c));
         if (field.type.empty())
-            InferExpressionType(field, cells, static_cast<std::size_t>(c));
+            InferExpressionType(field, stored.cells, static_cast<std::size_t>(c));
         field.required = ColumnRequired(db, statement, c);
-        answer.fields.push_back(std::move(field));
+        stored.fields.push_back(std::move(field));
     }
-    answer.rows.reserve(cells.size());
-    for (const auto& row : cells) {
+    return stored;
+}
+
+Answer Collect(sqlite3* db, sqlite3_stmt* statement) {
+    StoredRows stored = ReadRows(db, statement);
+    Answer answer;
+    answer.fields = std::move(stored.fields);
+    answer.rows.reserve(stored.cells.size());
+    for (const auto& row : stored.cells) {
         std::vector<Json>& out = answer.rows.emplace_back();
         out.reserve(row.size());
         for (std::size_t c = 0; c < row.size(); ++c)
@@ -271,12 +307,62 @@ Answer Collect(sqlite3* db, sqlite3_stmt* statement) {
     return answer;
 }
 
+void AppendCell(std::string& out, const FieldDef& field, const Cell& cell) {
+    switch (cell.type) {
+    case SQLITE_INTEGER:
+        return AppendIntegerCell(out, field, cell.integer);
+    case SQLITE_FLOAT:
+        return AppendRealCell(out, field, cell.real);
+    case SQLITE_TEXT:
+        return AppendTextCell(out, field, cell.bytes);
+    case SQLITE_BLOB:
+        return AppendBlobCell(out, cell.bytes);
+    default:
+        return AppendNullCell(out);
+    }
+}
+
+// {"fields":[...],"rows":[[...]]} as the provider answers it.
+std::string AnswerText(const StoredRows& stored) {
+    Json fields = Json::array();
+    for (const FieldDef& field : stored.fields)
+        fields.push_back({{"name", field.name},
+                          {"type", field.type},
+                          {"size", field.size},
+                          {"required", field.required}});
+    std::string out = "{\"fields\":";
+    out += fields.dump(-1, ' ', false, Json::error_handler_t::replace);
+    out += ",\"rows\":[";
+    for (std::size_t r = 0; r < stored.cells.size(); ++r) {
+        out += r ? ",[" : "[";
+        const auto& row = stored.cells[r];
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c)
+                out += ',';
+            AppendCell(out, stored.fields[c], row[c]);
+        }
+        out += ']';
+    }
+    out += "]}";
+    return out;
+}
+
 } // namespace
+
+SqliteRunner::SqliteRunner(sqlite3* db) : db_(db) {
+    sqlite3_set_authorizer(db_, &Authorize, &authorizer_);
+}
+
+SqliteRunner::~SqliteRunner() {
+    statements_.clear(); // finalized before the connection closes
+    sqlite3_set_authorizer(db_, nullptr, nullptr);
+}
 
 std::vector<std::string> SqliteRunner::Columns(const std::string& sql, const ReadPolicy& policy) {
     if (const auto cached = columnCache_.find(sql); cached != columnCache_.end())
         return cached->second;
-    Statement statement = Prepare(db_, sql, policy.untrusted ? &policy : nullptr);
+    ActivePolicy active(authorizer_, policy.untrusted ? &policy : nullptr);
+    Statement statement = Prepare(db_, authorizer_, sql);
     std::vector<std::string> names;
     for (int c = 0; c < sqlite3_column_count(statement.get()); ++c)
         names.emplace_back(sqlite3_column_name(statement.get(), c));
@@ -286,15 +372,52 @@ std::vector<std::string> SqliteRunner::Columns(const std::string& sql, const Rea
     return names;
 }
 
+sqlite3_stmt* SqliteRunner::Cached(const std::string& key, const std::string& sql) {
+    if (const auto found = statements_.find(key); found != statements_.end())
+        return found->second.get();
+    Statement fresh = Prepare(db_, authorizer_, sql);
+    if (statements_.size() >= kCachedStatements)
+        statements_.clear();
+    return statements_.emplace(key, std::move(fresh)).first->second.get();
+}
+
+template <class Read>
+auto SqliteRunner::Run(const std::string& sql, const std::vector<BoundValue>& values,
+                       const ReadPolicy& policy, Read read) {
+    const ReadPolicy* checked = policy.untrusted ? &policy : nullptr;
+    // Active while the statement runs too: a re-preparation is checked like the first.
+    ActivePolicy active(authorizer_, checked);
+    const std::string key = CacheKey(sql, checked);
+    sqlite3_stmt* statement = Cached(key, sql);
+    try {
+        ResetOnExit reset(statement);
+        Bind(db_, statement, values);
+        return read(statement);
+    } catch (const Refusal&) {
+        const bool denied = checked && Denied(authorizer_);
+        statements_.erase(key); // a failing plan is made afresh next time
+        if (denied)
+            throw RefusalFromAuthorizer(authorizer_, *checked);
+        throw;
+    }
+}
+
 Answer SqliteRunner::Select(const std::string& sql, const std::vector<BoundValue>& values,
                             const ReadPolicy& policy) {
-    Statement statement = Prepare(db_, sql, policy.untrusted ? &policy : nullptr);
-    Bind(db_, statement.get(), values);
-    return Collect(db_, statement.get());
+    return Run(sql, values, policy,
+               [this](sqlite3_stmt* statement) { return Collect(db_, statement); });
+}
+
+std::optional<std::string> SqliteRunner::SelectText(const std::string& sql,
+                                                    const std::vector<BoundValue>& values,
+                                                    const ReadPolicy& policy) {
+    return Run(sql, values, policy,
+               [this](sqlite3_stmt* statement) { return AnswerText(ReadRows(db_, statement)); });
 }
 
 long long SqliteRunner::Execute(const std::string& sql, const std::vector<BoundValue>& values) {
-    Statement statement = Prepare(db_, sql, nullptr);
+    ActivePolicy active(authorizer_, nullptr);
+    Statement statement = Prepare(db_, authorizer_, sql);
     Bind(db_, statement.get(), values);
     const int rc = sqlite3_step(statement.get());
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)

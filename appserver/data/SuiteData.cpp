@@ -238,10 +238,26 @@ Json SuiteData::RunProvider(const ProviderRequest& request, const UserContext& u
     }
 }
 
+std::string SuiteData::RunProviderText(const ProviderRequest& request, const UserContext& user) {
+    try {
+        QueryRunner& runner = impl_->Runner();
+        const PlannedQuery query = PlanProviderQuery(request, user, impl_->engineName, runner);
+        if (auto text = runner.SelectText(query.sql, query.values, query.policy))
+            return std::move(*text);
+        return AnswerJson(request, runner.Select(query.sql, query.values, query.policy))
+            .dump(-1, ' ', false, Json::error_handler_t::replace);
+    } catch (const Json::exception&) {
+        throw Refusal("EDatabaseError", "La solicitud al proveedor no tiene el formato esperado.");
+    }
+}
+
 Json SuiteData::RunProviderChecked(const ProviderRequest& request, const UserContext& user) {
     QueryRunner& runner = impl_->Runner();
     const PlannedQuery query = PlanProviderQuery(request, user, impl_->engineName, runner);
-    Answer answer = runner.Select(query.sql, query.values, query.policy);
+    return AnswerJson(request, runner.Select(query.sql, query.values, query.policy));
+}
+
+Json SuiteData::AnswerJson(const ProviderRequest& request, Answer answer) const {
     const std::string spellingSource = Trimmed(request.commandText).empty()
                                            ? FindProvider(request.provider)->ownStatement
                                            : request.commandText;

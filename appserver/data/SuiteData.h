@@ -59,6 +59,8 @@ struct Note {
 };
 
 // Thread-safe: every calling thread gets its own database connection.
+struct Answer;
+
 class SuiteData {
 public:
     struct Impl;
@@ -78,6 +80,8 @@ public:
 
     // {"fields":[{"name","type","size","required"}],"rows":[[<variant>...]]}; throws Refusal.
     Json RunProvider(const ProviderRequest& request, const UserContext& user);
+    // The same answer as JSON text; on SQLite written straight from the rows.
+    std::string RunProviderText(const ProviderRequest& request, const UserContext& user);
 
     std::optional<UserRecord> FindUser(const std::string& code);
     // The user's companies (code, name), ordered by code.
@@ -101,6 +105,7 @@ public:
 
 private:
     Json RunProviderChecked(const ProviderRequest& request, const UserContext& user);
+    Json AnswerJson(const ProviderRequest& request, Answer answer) const;
 
     std::unique_ptr<Impl> impl_;
 };

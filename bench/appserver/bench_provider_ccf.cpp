@@ -3,6 +3,7 @@
 //   VM_BENCH_DB=<url>   database filled with `vnmzelbo-dbgen --bench` (else one is
 //                       generated into a temporary SQLite file first; that takes a while)
 #include "DemoData.h"
+#include "ReportStatements.h"
 #include "SuiteData.h"
 #include "SuiteDatabase.h"
 #include "Variant.h"
@@ -19,37 +20,9 @@
 namespace {
 
 using appsrv::Json;
-
-const char* kSelection =
-    "SELECT  A.COD_EMPR, A.COD_ENTI, A.NOM_ENTI, A.NIT_ENTI,\r\n"
-    "B.COD_PROV, B.NOM_PROV, B.POR_PROV, A.ACT_USUA, A.ACT_HORA, A.ACT_ESTA  \r\n"
-    "FROM NM_ENTID A, NM_BEPRO B\r\n"
-    "WHERE A.COD_EMPR = B.COD_EMPR AND\r\n"
-    "          A.TIP_ENTI = B.TIP_PAGO AND\r\n"
-    "          A.TIP_ENTI = 'CCF' AND \r\n"
-    "          A.COD_SUCU = 0\r\n";
-
-const char* kCount = "SELECT COD_EMPL\r\nFROM NM_PROPA\r\nWHERE COD_EMPR = :PCODEMPR AND\r\n"
-                     "               COD_PROV = :PCODPROV AND\r\n"
-                     "               NIT_BENE = :PNITENTI AND\r\n"
-                     "               IND_PROV = 'A' AND\r\n"
-                     "               FEC_LIQU >= :PFECINIC AND\r\n"
-                     "               FEC_LIQU <= :PFECFINA\r\n";
-
-const char* kSums = "SELECT SUM(BAS_LIQU) AS BASE, SUM(VAL_LIQU) AS APORTE\r\nFROM NM_PROPA\r\n"
-                    "WHERE COD_EMPR = :PCODEMPR AND\r\n"
-                    "               COD_PROV = :PCODPROV AND\r\n"
-                    "               NIT_BENE = :PNITENTI AND\r\n"
-                    "               IND_PROV = 'A' AND\r\n"
-                    "               FEC_LIQU >= :PFECINIC AND\r\n"
-                    "               FEC_LIQU <= :PFECFINA\r\n"
-                    "               AND TIP_LIQU = :P_TIP_LIQU\r\n"
-                    "               AND RMT_PROP = :P_RMT_PROP\r\n";
-
-Json Param(const char* name, const char* type, Json value) {
-    return Json{
-        {"name", name}, {"type", type}, {"direction", "ptInput"}, {"value", std::move(value)}};
-}
+using report_statements::kRowsOfConcept;
+using report_statements::kSelection;
+using report_statements::kSums;
 
 std::string BenchUrl() {
     if (const char* url = std::getenv("VM_BENCH_DB"); url && *url)
@@ -72,19 +45,11 @@ std::shared_ptr<appsrv::SuiteData> Data() {
 
 const appsrv::UserContext kUser{"ADMIN", {1, 2, 3, 4, 5}, true};
 
+// The request parameters of one selection row, over the first half of 2024.
 Json RowParams(const Json& row, bool withPlan) {
-    Json params =
-        Json::array({Param("PCODEMPR", "ftSmallint", row[0]),
-                     Param("PCODPROV", "ftSmallint", row[4]), Param("PNITENTI", "ftFloat", row[3]),
-                     Param("PFECINIC", "ftDateTime",
-                           appsrv::Tagged("date", *appsrv::DayCountFromText("2024-01-01"))),
-                     Param("PFECFINA", "ftDateTime",
-                           appsrv::Tagged("date", *appsrv::DayCountFromText("2024-06-30")))});
-    if (withPlan) {
-        params.push_back(Param("P_TIP_LIQU", "ftString", appsrv::Tagged("str", "N")));
-        params.push_back(Param("P_RMT_PROP", "ftInteger", appsrv::Tagged("i4", 1)));
-    }
-    return params;
+    return report_statements::RowParams(
+        row[0], row[4], row[3], appsrv::Tagged("date", *appsrv::DayCountFromText("2024-01-01")),
+        appsrv::Tagged("date", *appsrv::DayCountFromText("2024-06-30")), withPlan);
 }
 
 void BM_CcfRun(benchmark::State& state) {
@@ -97,7 +62,7 @@ void BM_CcfRun(benchmark::State& state) {
         std::size_t requests = 1;
         for (const Json& row : selection["rows"]) {
             benchmark::DoNotOptimize(
-                data->RunProvider({"DtsPCantEmple", kCount, RowParams(row, false)}, kUser));
+                data->RunProvider({"DtsPCantEmple", kRowsOfConcept, RowParams(row, false)}, kUser));
             benchmark::DoNotOptimize(
                 data->RunProvider({"DtsPNmPropa", kSums, RowParams(row, true)}, kUser));
             requests += 2;

@@ -1,15 +1,20 @@
 // Benchmark of the report's two layouts over generated data (the generator's
-// bench preset: about 5,000 selection rows and 1,000,000 contributions), on
+// one-company bench preset: 5,000 selection rows and 1,000,000 contributions in
+// one company, so one run meets the whole load), on
 // the embedded default (in-process server) and through the standalone server
 // on loopback. Reports requests sent, preparation and PDF times and peak
 // memory, and in the same run one GROUP BY query that computes the sums the
-// "CCF" layout prints.
+// "CCF" layout prints (run before and after the report, on a connection opened
+// like the server's).
 //
-//   bench_report_ccf [--database FILE.db] [--embedded-only]
-// A missing database file is generated first with vnmzelbo-dbgen --bench.
+//   bench_report_ccf [--database FILE.db] [--embedded-only] [--repeat N]
+// Times are the best of N runs (default 3): other work on the machine only
+// ever adds time, so the best run is the closest to the code's own cost.
+// A missing database file is generated first with vnmzelbo-dbgen --bench-one-company.
 
 #include "report/DNmZelbo.h"
 
+#include "SuiteDatabase.h"
 #include "general/UGnLibre.h"
 #include "rtl/DateTime.h"
 #include "rtl/Exceptions.h"
@@ -25,10 +30,12 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -97,39 +104,85 @@ double Medir(const std::function<void()>& paso) {
     return reloj.nsecsElapsed() / 1e6;
 }
 
-// The sums the "CCF" layout prints, straight from the database in one query.
-double ConsultaAgrupada(const QString& archivo, int empresa, int& filas) {
-    QSqlDatabase db =
-        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("agrupada"));
-    db.setDatabaseName(archivo);
-    db.open();
-    double ms = 0;
-    {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral(
-            "SELECT A.COD_ENTI, B.COD_PROV, SUM(P.BAS_LIQU), SUM(P.VAL_LIQU) "
-            "FROM NM_ENTID A JOIN NM_BEPRO B ON A.COD_EMPR = B.COD_EMPR AND A.TIP_ENTI = "
-            "B.TIP_PAGO "
-            "LEFT JOIN NM_PROPA P ON P.COD_EMPR = A.COD_EMPR AND P.COD_PROV = B.COD_PROV "
-            " AND P.NIT_BENE = A.NIT_ENTI AND P.IND_PROV = 'A' AND P.TIP_LIQU = 'N' "
-            " AND P.RMT_PROP = 1 "
-            "WHERE A.TIP_ENTI = 'CCF' AND A.COD_SUCU = 0 AND A.COD_EMPR = :E "
-            "GROUP BY A.COD_ENTI, B.COD_PROV ORDER BY A.COD_ENTI, B.COD_PROV"));
-        q.bindValue(QStringLiteral(":E"), empresa);
-        filas = 0;
-        ms = Medir([&] {
-            q.exec();
-            while (q.next())
-                ++filas;
-        });
-    }
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("agrupada"));
-    return ms;
+int gRepeticiones = 3;
+
+// The best of gRepeticiones runs.
+double Mejor(const std::function<void()>& paso) {
+    double mejor = Medir(paso);
+    for (int i = 1; i < gRepeticiones; ++i)
+        mejor = std::min(mejor, Medir(paso));
+    return mejor;
 }
 
-void Correr(const char* modo, TDtmNmZelbo& m, int empresa, Parametros& forma) {
+// The values the "CCF" layout prints for every selection row, straight from the
+// database in one query: the employee rows the count reads (QryCantEmple's
+// conditions) and the sums of base and contribution (QryNmPropa's, the plan and
+// sequence on top). Same engine, same connection settings (the server's own
+// OpenConnection), same index on NM_PROPA as the per-row statements.
+const char* const kConsultaAgrupada =
+    "SELECT A.COD_ENTI, B.COD_PROV, COUNT(P.COD_EMPL) AS CANT, "
+    " SUM(CASE WHEN P.TIP_LIQU = :T AND P.RMT_PROP = :R THEN P.BAS_LIQU END) AS BASE, "
+    " SUM(CASE WHEN P.TIP_LIQU = :T AND P.RMT_PROP = :R THEN P.VAL_LIQU END) AS APORTE "
+    "FROM NM_ENTID A JOIN NM_BEPRO B ON A.COD_EMPR = B.COD_EMPR AND A.TIP_ENTI = B.TIP_PAGO "
+    "LEFT JOIN NM_PROPA P ON P.COD_EMPR = A.COD_EMPR AND P.COD_PROV = B.COD_PROV "
+    " AND P.NIT_BENE = A.NIT_ENTI AND P.IND_PROV = 'A' "
+    " AND P.FEC_LIQU >= :I AND P.FEC_LIQU <= :F "
+    "WHERE A.TIP_ENTI = 'CCF' AND A.COD_SUCU = 0 AND A.COD_EMPR = :E "
+    "GROUP BY A.COD_ENTI, B.COD_PROV ORDER BY A.COD_ENTI, B.COD_PROV";
+
+struct Agrupada {
+    double ms = 0;
+    int filas = 0;
+    QStringList plan;
+};
+
+// The dates as the server binds them (canonical text, as NM_PROPA stores them).
+QString FechaCanonica(const QString& texto) {
+    quint16 anio = 0, mes = 0, dia = 0;
+    rtl::DecodeDate(rtl::StrToDateTime(texto), anio, mes, dia);
+    return QString::asprintf("%04u-%02u-%02u 00:00:00", anio, mes, dia);
+}
+
+Agrupada ConsultaAgrupada(const QString& archivo, int empresa, const Parametros& forma) {
+    const QString nombre = QStringLiteral("agrupada");
+    Agrupada medida;
+    {
+        QSqlDatabase db = suitedb::OpenConnection(
+            suitedb::ParseDatabaseUrl("sqlite:" + archivo.toStdString()), nombre);
+        const auto enlazar = [&](QSqlQuery& q) {
+            q.bindValue(QStringLiteral(":T"), QStringLiteral("N"));
+            q.bindValue(QStringLiteral(":R"), 1);
+            q.bindValue(QStringLiteral(":I"), FechaCanonica(forma.inicial));
+            q.bindValue(QStringLiteral(":F"), FechaCanonica(forma.final_));
+            q.bindValue(QStringLiteral(":E"), empresa);
+        };
+        QSqlQuery plan(db);
+        plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + QLatin1String(kConsultaAgrupada));
+        enlazar(plan);
+        plan.exec();
+        while (plan.next())
+            medida.plan << plan.value(3).toString();
+        QSqlQuery q(db);
+        q.prepare(QLatin1String(kConsultaAgrupada));
+        enlazar(q);
+        medida.ms = Mejor([&] {
+            q.exec();
+            medida.filas = 0;
+            while (q.next())
+                ++medida.filas;
+        });
+    }
+    QSqlDatabase::removeDatabase(nombre);
+    return medida;
+}
+
+void InformarAgrupada(const char* momento, const Agrupada& a) {
+    std::printf("[consulta] GROUP BY de los mismos valores (%s): %.1f ms, %d filas\n", momento,
+                a.ms, a.filas);
+}
+
+// One run of both layouts; answers the "CCF" preparation time.
+double Correr(const char* modo, TDtmNmZelbo& m, int empresa, Parametros& forma) {
     vcl::Application().Tag = empresa; // the company every company-keyed parameter reads
     m.QryGnEmpre->Close();
     m.QryGnEmpre->Params()
@@ -146,7 +199,8 @@ void Correr(const char* modo, TDtmNmZelbo& m, int empresa, Parametros& forma) {
     const double abrir = Medir([&] { m.QryNmEntid->Open(); });
     const int filas = m.QryNmEntid->RecordCount();
     double ccf = Medir([&] { m.frxRNmZelbo->PrepareReport(); });
-    const int pedidosCcf = Pedidos(m) - antes;
+    const int pedidosCcf = Pedidos(m) - antes; // of one run
+    ccf = std::min(ccf, Mejor([&] { m.frxRNmZelbo->PrepareReport(); }));
     QTemporaryDir dir;
     m.frxPDFExport1->SetFileName(dir.filePath(QStringLiteral("ccf.pdf")));
     const double pdfCcf = Medir([&] { m.frxRNmZelbo->Export(*m.frxPDFExport1); });
@@ -160,7 +214,7 @@ void Correr(const char* modo, TDtmNmZelbo& m, int empresa, Parametros& forma) {
     p.ParamByName(QStringLiteral("P_TIP_LIQU")).SetAsString(QStringLiteral("N"));
     p.ParamByName(QStringLiteral("P_RMT_PROP")).SetAsInteger(1);
     const double abrirUni = Medir([&] { m.QryRepor1->Open(); });
-    const double uni = Medir([&] { m.frxRNmZelbo1->PrepareReport(); });
+    const double uni = Mejor([&] { m.frxRNmZelbo1->PrepareReport(); });
     m.frxPDFExport1->SetFileName(dir.filePath(QStringLiteral("uni.pdf")));
     const double pdfUni = Medir([&] { m.frxRNmZelbo1->Export(*m.frxPDFExport1); });
 
@@ -172,6 +226,7 @@ void Correr(const char* modo, TDtmNmZelbo& m, int empresa, Parametros& forma) {
                 abrirUni, m.QryRepor1->RecordCount(), uni, pdfUni);
     std::printf("[%s] memoria máxima %ld MB\n", modo, PeakMemoryMb());
     m.QryNmEntid->Close();
+    return ccf;
 }
 
 std::optional<int> ArrancarServidor(QProcess& servidor, const QString& archivo) {
@@ -208,6 +263,8 @@ int main(int argc, char** argv) {
             archivo = QString::fromLocal8Bit(argv[++i]);
         else if (a == QLatin1String("--embedded-only"))
             soloEmbebido = true;
+        else if (a == QLatin1String("--repeat") && i + 1 < argc)
+            gRepeticiones = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
     }
     try {
         if (!QFile::exists(archivo)) {
@@ -215,7 +272,7 @@ int main(int argc, char** argv) {
             const int rc = QProcess::execute(
                 QCoreApplication::applicationDirPath() + QStringLiteral("/vnmzelbo-dbgen"),
                 {QStringLiteral("--database"), QStringLiteral("sqlite:") + archivo,
-                 QStringLiteral("--bench")});
+                 QStringLiteral("--bench-one-company")});
             if (rc != 0)
                 throw rtl::Exception(QStringLiteral("vnmzelbo-dbgen falló"));
         }
@@ -231,20 +288,25 @@ int main(int argc, char** argv) {
         gParametrosReporte = &parametros;
 
         // Embedded default: the in-process server on the same database.
-        conexion->SetConnectionKind(QStringLiteral("COM"));
+        conexion->SetConnectionKind(QStringLiteral("NET"));
         conexion->SetServerGUID(kNetGuid);
         conexion->SetServerName(kNetName);
         conexion->SetPublicKeyToken(kToken);
         conexion->Open();
-        Variant kind(QStringLiteral("COM")), computer(QStringLiteral("sqlite:") + archivo);
+        Variant kind(QStringLiteral("NET")), computer(QStringLiteral("sqlite:") + archivo);
         conexion->AppServer().Call("Set_Appserver", {&kind, &computer});
-        const int empresa = Login(*conexion, QStringLiteral("COM"));
-        Correr("embebido", *DtmNmZelbo, empresa, parametros);
+        const int empresa = Login(*conexion, QStringLiteral("NET"));
+        // The query once before the report too: the report must not pay alone for
+        // reading the file into the cache.
+        const Agrupada antes = ConsultaAgrupada(archivo, empresa, parametros);
+        InformarAgrupada("antes del reporte", antes);
+        const double ultimaCcf = Correr("embebido", *DtmNmZelbo, empresa, parametros);
 
-        int filas = 0;
-        const double agrupada = ConsultaAgrupada(archivo, empresa, filas);
-        std::printf("[consulta] GROUP BY de las mismas sumas: %.1f ms, %d filas\n", agrupada,
-                    filas);
+        const Agrupada despues = ConsultaAgrupada(archivo, empresa, parametros);
+        InformarAgrupada("después del reporte", despues);
+        std::printf("[consulta] plan: %s\n", qPrintable(despues.plan.join(QStringLiteral("; "))));
+        std::printf("[embebido] CCF / GROUP BY: %.2f veces\n",
+                    ultimaCcf / std::min(antes.ms, despues.ms));
 
         if (!soloEmbebido) {
             QProcess servidor;

@@ -15,10 +15,12 @@ namespace {
 void PrintUsage() {
     std::fprintf(stderr,
                  "Uso: vnmzelbo-dbgen --database URL [--companies N] [--entities N]\n"
-                 "       [--concepts N] [--employees N] [--months N] [--seed S] [--bench]\n"
+                 "       [--concepts N] [--employees N] [--months N] [--seed S]\n"
+                 "       [--bench | --bench-one-company]\n"
                  "  URL: sqlite:/ruta/archivo.db, /ruta/archivo.db,\n"
                  "       postgresql://usuario@servidor:puerto/base o \"host=... dbname=...\"\n"
-                 "  --bench: 5.000 filas de selección y 1.000.000 de aportes.\n");
+                 "  --bench: 5.000 filas de selección y 1.000.000 de aportes en 5 empresas.\n"
+                 "  --bench-one-company: el mismo volumen en una sola empresa.\n");
 }
 
 long long NumberArgument(const std::string& option, const char* text) {
@@ -38,9 +40,10 @@ Arguments Parse(int argc, char** argv) {
     Arguments args;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option == "--bench") {
+        if (option == "--bench" || option == "--bench-one-company") {
             const auto seed = args.options.seed;
-            args.options = suitedb::BenchOptions();
+            args.options =
+                option == "--bench" ? suitedb::BenchOptions() : suitedb::BenchOneCompanyOptions();
             args.options.seed = seed;
             continue;
         }

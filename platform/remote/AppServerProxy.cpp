@@ -1,5 +1,6 @@
 #include "AppServerProxy.h"
 
+#include "remote/ProviderAnswerReader.h"
 #include "remote/VariantCodec.h"
 #include "rtl/Exceptions.h"
 
@@ -140,35 +141,31 @@ ProviderAnswer AppServerProxy::Provider(const ProviderRequest& request) {
                        {"order", order}};
     const QString server = ServerDescription();
     const std::string text = Exchange("/provider", body.dump(), request.provider);
-    Json answer = Json::parse(text, nullptr, false);
-    if (!answer.is_object()) {
+    ProviderAnswerText answer = ReadProviderAnswer(text);
+    if (!answer.isObject) {
         RaiseBroken(server, request.provider, QStringLiteral("no es JSON"));
     }
-    if (answer.contains("error")) {
-        RaiseServerError(answer["error"], server, request.provider);
+    if (answer.hasError) {
+        if (!answer.error.is_object()) {
+            RaiseBroken(server, request.provider, QStringLiteral("el error no es un objeto"));
+        }
+        RaiseServerError(answer.error, server, request.provider);
     }
-    if (!answer["fields"].is_array() || !answer["rows"].is_array()) {
+    if (!answer.fields.is_array() || !answer.rowsAreArray) {
         RaiseBroken(server, request.provider, QStringLiteral("faltan los campos o las filas"));
     }
     ProviderAnswer out;
-    out.fields = FieldsFromWire(answer["fields"]);
-    try {
-        out.rows.reserve(answer["rows"].size());
-        for (const Json& row : answer["rows"]) {
-            if (!row.is_array() || static_cast<int>(row.size()) != out.fields.Count()) {
-                RaiseBroken(server, request.provider,
-                            QStringLiteral("una fila no tiene tantos valores como campos"));
-            }
-            std::vector<rtl::Variant> values;
-            values.reserve(row.size());
-            for (const Json& value : row) {
-                values.push_back(VariantFromWire(value));
-            }
-            out.rows.push_back(std::move(values));
-        }
-    } catch (const rtl::EConvertError& e) {
-        RaiseBroken(server, request.provider, e.Message());
+    out.fields = FieldsFromWire(answer.fields);
+    if (!answer.problem.isEmpty()) {
+        RaiseBroken(server, request.provider, answer.problem);
     }
+    for (const auto& row : answer.rows) {
+        if (static_cast<int>(row.size()) != out.fields.Count()) {
+            RaiseBroken(server, request.provider,
+                        QStringLiteral("una fila no tiene tantos valores como campos"));
+        }
+    }
+    out.rows = std::move(answer.rows);
     return out;
 }
 

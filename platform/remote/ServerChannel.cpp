@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <mutex>
 
 namespace remote {
@@ -12,6 +13,26 @@ namespace remote {
 namespace {
 
 constexpr int kDefaultPort = 8211;
+
+// A kept-alive connection idle this long may be closed by the server at any
+// moment (its keep-alive timeout); a request that must not be repeated goes
+// out on a fresh connection instead.
+constexpr auto kIdleBeforeFreshConnection = std::chrono::seconds(1);
+
+// Provider requests run one read-only statement and DiviPol only looks up;
+// repeating them after a lost answer changes nothing on the server.
+bool RepeatableRequest(const std::string& path, const QString& call) {
+    return path == "/provider" || (path == "/call" && call == QLatin1String("DiviPol"));
+}
+
+// Whether a failed request may go out once more on a new connection: a write
+// failure means the server never got the whole request, so it ran nothing; a
+// lost answer only when running it twice is harmless, and only when the
+// connection was cut (a server that let the answer time out is not asked again).
+bool MayRepeat(httplib::Error error, bool repeatable, bool timedOut) {
+    return error == httplib::Error::Write ||
+           (error == httplib::Error::Read && repeatable && !timedOut);
+}
 
 QString Reason(httplib::Error error) {
     switch (error) {
@@ -33,7 +54,8 @@ QString Reason(httplib::Error error) {
 
 class HttpChannel final : public ServerChannel {
 public:
-    HttpChannel(const QString& address, Timeouts timeouts) : address_(address) {
+    HttpChannel(const QString& address, Timeouts timeouts)
+        : address_(address), answerTimeout_(std::chrono::milliseconds(timeouts.answerMs)) {
         QString target = address.trimmed();
         if (!target.contains(QStringLiteral("://"))) {
             target = QStringLiteral("http://") + target;
@@ -63,7 +85,17 @@ public:
     std::string Post(const std::string& path, const std::string& body,
                      const QString& call) override {
         std::lock_guard lock(mutex_);
+        const bool repeatable = RepeatableRequest(path, call);
+        if (!repeatable && std::chrono::steady_clock::now() - lastUse_ > kIdleBeforeFreshConnection)
+            client_->stop(); // closes the idle connection; the request opens a new one
+        const auto sent = std::chrono::steady_clock::now();
         auto answer = client_->Post(path, body, "application/json");
+        // The server closes a kept-alive connection when it has been idle for its
+        // keep-alive timeout; a request sent just then finds it closed.
+        if (!answer && MayRepeat(answer.error(), repeatable,
+                                 std::chrono::steady_clock::now() - sent >= answerTimeout_))
+            answer = client_->Post(path, body, "application/json");
+        lastUse_ = std::chrono::steady_clock::now();
         if (!answer) {
             throw rtl::Exception(
                 QStringLiteral("No se pudo conectar con el servidor de aplicaciones %1 (%2): %3")
@@ -86,6 +118,8 @@ private:
     QString address_;
     std::mutex mutex_;
     std::unique_ptr<httplib::Client> client_;
+    std::chrono::steady_clock::duration answerTimeout_;
+    std::chrono::steady_clock::time_point lastUse_;
 };
 
 // The C interface of the server library (docs/protocol.md).

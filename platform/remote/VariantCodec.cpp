@@ -42,15 +42,20 @@ Json ArrayToWire(const rtl::Variant& value) {
     return Tagged("array", std::move(items));
 }
 
-const Json& Payload(const Json& value) {
-    auto it = value.find("v");
-    if (it == value.end()) {
+// A tagged variant taken apart: its tag and its "v" member (none: absent).
+struct WireCell {
+    const std::string& tag;
+    const Json* payload;
+};
+
+const Json& Payload(const WireCell& value) {
+    if (!value.payload) {
         Malformed(QStringLiteral("falta \"v\""));
     }
-    return *it;
+    return *value.payload;
 }
 
-double NumberOf(const Json& value) {
+double NumberOf(const WireCell& value) {
     const Json& v = Payload(value);
     if (!v.is_number()) {
         Malformed(QStringLiteral("se esperaba un número"));
@@ -62,7 +67,7 @@ double NumberOf(const Json& value) {
     return d;
 }
 
-template <typename T> T IntegerOf(const Json& value) {
+template <typename T> T IntegerOf(const WireCell& value) {
     const Json& v = Payload(value);
     if (v.is_number_integer() || v.is_number_unsigned()) {
         if (v.is_number_unsigned()) {
@@ -82,7 +87,7 @@ template <typename T> T IntegerOf(const Json& value) {
     Malformed(QStringLiteral("entero fuera de rango"));
 }
 
-QString TextOf(const Json& value) {
+QString TextOf(const WireCell& value) {
     const Json& v = Payload(value);
     if (!v.is_string()) {
         Malformed(QStringLiteral("se esperaba un texto"));
@@ -90,7 +95,7 @@ QString TextOf(const Json& value) {
     return QString::fromStdString(v.get<std::string>());
 }
 
-rtl::Variant BlobFromWire(const Json& value) {
+rtl::Variant BlobFromWire(const WireCell& value) {
     const auto decoded = QByteArray::fromBase64Encoding(TextOf(value).toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) {
@@ -104,7 +109,7 @@ rtl::Variant BlobFromWire(const Json& value) {
     return rtl::VarArrayOf(bytes);
 }
 
-rtl::Variant ArrayFromWire(const Json& value) {
+rtl::Variant ArrayFromWire(const WireCell& value) {
     const Json& v = Payload(value);
     if (!v.is_array()) {
         Malformed(QStringLiteral("se esperaba un arreglo"));
@@ -171,7 +176,13 @@ rtl::Variant VariantFromWire(const Json& value) {
     if (!value.is_object() || !value.contains("t") || !value["t"].is_string()) {
         Malformed(QStringLiteral("se esperaba un objeto con \"t\""));
     }
-    const std::string tag = value["t"].get<std::string>();
+    const auto payload = value.find("v");
+    return VariantFromTagged(value["t"].get_ref<const std::string&>(),
+                             payload == value.end() ? nullptr : &*payload);
+}
+
+rtl::Variant VariantFromTagged(const std::string& tag, const Json* payload) {
+    const WireCell value{tag, payload};
     if (tag == "empty") {
         return rtl::Variant();
     }

@@ -15,5 +15,8 @@ Json VariantToWire(const rtl::Variant& value);
 /// Raises rtl::EConvertError for a value that is not a well-formed tagged
 /// variant. A blob becomes an array of bytes (varByte elements).
 rtl::Variant VariantFromWire(const Json& value);
+/// The same for a variant already taken apart: its tag and its "v" member
+/// (nullptr when it has none).
+rtl::Variant VariantFromTagged(const std::string& tag, const Json* payload);
 
 } // namespace remote

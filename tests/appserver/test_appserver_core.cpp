@@ -237,7 +237,7 @@ TEST_F(AppServerCore, SetAppserverWithHostPortForwardsToThatServer) {
     std::thread serving([&] { http.Serve(); });
 
     const std::string address = "127.0.0.1:" + std::to_string(http.Port());
-    EXPECT_FALSE(Call("Set_Appserver", {wire::Str("COM"), wire::Str(address)}).contains("error"));
+    EXPECT_FALSE(Call("Set_Appserver", {wire::Str("NET"), wire::Str(address)}).contains("error"));
     const std::string token = SessionOf("ADMIN");
     EXPECT_FALSE(Provider(token, "DtsGnEmpre").contains("error"));
     EXPECT_EQ(remoteData->providerCalls, 1);
@@ -255,7 +255,7 @@ TEST_F(AppServerCore, StandaloneServerIgnoresSetAppserver) {
     ServerSettings settings;
     settings.setAppserverChoosesData = false;
     Restart(settings);
-    Call("Set_Appserver", {wire::Str("COM"), wire::Str("127.0.0.1:1")});
+    Call("Set_Appserver", {wire::Str("NET"), wire::Str("127.0.0.1:1")});
     EXPECT_FALSE(Login("ADMIN", "secreto").contains("error"));
 }
 

@@ -207,7 +207,7 @@ struct Endpoints {
                 local.reset();
             } else {
                 Json setAppserver = {
-                    {"session", ""}, {"method", "Set_Appserver"}, {"args", {Str("COM"), Str("")}}};
+                    {"session", ""}, {"method", "Set_Appserver"}, {"args", {Str("NET"), Str("")}}};
                 local->Post("/call", setAppserver.dump());
             }
             endpoint = std::move(local);

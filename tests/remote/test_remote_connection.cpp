@@ -207,7 +207,7 @@ TEST_P(RemoteConnection, ForeignCompanyParameterIsRefused) {
     EXPECT_THROW(dataset->Open(), rtl::Exception);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, RemoteConnection, ::testing::Values("DCOM", "COM"),
+INSTANTIATE_TEST_SUITE_P(Kinds, RemoteConnection, ::testing::Values("DCOM", "NET"),
                          [](const auto& info) { return info.param.toStdString(); });
 
 TEST(RemoteConnectionInProcess, AWrongPublicKeyTokenIsRefused) {

@@ -91,12 +91,12 @@ struct Entorno {
         forma = new vcl::TDataModule(nullptr);
         vcl::LoadInstanceFrom(*forma, {{u"FrmNmZelbo.dfm"_qs, kFormaDefinicion}});
         conexion = dynamic_cast<remote::SDCOMConnection*>(forma->FindComponent(u"DCOMCnction"_qs));
-        conexion->SetConnectionKind(u"COM"_qs);
+        conexion->SetConnectionKind(u"NET"_qs);
         conexion->SetServerGUID(kNetGuid);
         conexion->SetServerName(kNetName);
         conexion->SetPublicKeyToken(kToken);
         conexion->Open();
-        Variant kind(u"COM"_qs), computer(QString{});
+        Variant kind(u"NET"_qs), computer(QString{});
         conexion->AppServer().Call("Set_Appserver", {&kind, &computer});
         Login();
     }
@@ -104,7 +104,7 @@ struct Entorno {
     void Login() {
         Variant input = rtl::VarArrayOf(
             {Variant(u"h1"_qs), Variant(u"ADMIN"_qs), Variant(DemoPassword()), Variant(u"A"_qs),
-             Variant(1), Variant(u"VNmZelbo"_qs), Variant(u"127.0.0.1"_qs), Variant(u"COM"_qs)});
+             Variant(1), Variant(u"VNmZelbo"_qs), Variant(u"127.0.0.1"_qs), Variant(u"NET"_qs)});
         Variant answer = rtl::VarArrayCreate(0, -1);
         Variant fault = Variant::FromOleStr(QString());
         const int result =

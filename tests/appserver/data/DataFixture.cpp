@@ -175,7 +175,25 @@ Json EngineTest::Run(const std::string& provider, const std::string& text, Json 
                      Json conditions, Json order) {
     appsrv::ProviderRequest request{provider, text, std::move(params), std::move(conditions),
                                     std::move(order)};
-    return data_->RunProvider(request, user_);
+    // Every request is also answered as text (the server's path): both forms
+    // must carry the same answer, or the same refusal.
+    std::string answerText, textRefusal;
+    try {
+        answerText = data_->RunProviderText(request, user_);
+    } catch (const appsrv::Refusal& refusal) {
+        textRefusal = refusal.errorClass + ": " + refusal.what();
+    }
+    try {
+        Json answer = data_->RunProvider(request, user_);
+        EXPECT_EQ(textRefusal, "");
+        if (textRefusal.empty()) {
+            EXPECT_EQ(Json::parse(answerText), answer) << answerText;
+        }
+        return answer;
+    } catch (const appsrv::Refusal& refusal) {
+        EXPECT_EQ(textRefusal, refusal.errorClass + ": " + refusal.what());
+        throw;
+    }
 }
 
 std::string EngineName(const ::testing::TestParamInfo<std::string>& info) {

@@ -1,6 +1,7 @@
 // A suite database per test on SQLite or on a scratch PostgreSQL database.
 #pragma once
 
+#include "ReportStatements.h"
 #include "SuiteData.h"
 #include "SuiteDatabase.h"
 #include "Variant.h"
@@ -34,10 +35,7 @@ inline Json Str(const std::string& v) {
 inline Json Date(const std::string& text) {
     return appsrv::Tagged("date", *appsrv::DayCountFromText(text));
 }
-inline Json Param(const std::string& name, const std::string& type, Json value) {
-    return Json{
-        {"name", name}, {"type", type}, {"direction", "ptInput"}, {"value", std::move(value)}};
-}
+using report_statements::Param;
 
 // Opens a fresh, empty database of the engine and drops it afterwards.
 class ScratchDatabase {

@@ -127,6 +127,28 @@ TEST_P(Generator, DemoDatabaseServesLoginData) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, Generator, ::testing::Values("SQLite", "PG"), EngineName);
 
+// The one-company bench preset puts the whole selection in one company; its
+// contributions stop at the cap (a small cap here, the rows are the same kind).
+TEST(BenchPreset, OneCompanyHoldsTheWholeSelection) {
+    suitedb::DemoOptions options = suitedb::BenchOneCompanyOptions();
+    EXPECT_EQ(options.maxContributions, 1000000);
+    // Even at the fewest rows per employee and month the cap is reached.
+    EXPECT_GE(static_cast<long long>(options.employees) * options.months * (options.concepts + 2),
+              options.maxContributions);
+    options.maxContributions = 3000;
+    options.passwordIterations = 1000;
+    ScratchDatabase db("SQLite");
+    const auto summary = suitedb::FillDemoData(db.Setup(), suitedb::Engine::SQLite, options);
+    db.CloseSetup();
+    EXPECT_EQ(summary.companies, 1);
+    EXPECT_EQ(summary.selectionRows, 5000);
+    EXPECT_EQ(summary.contributions, 3000);
+    const auto data = appsrv::SuiteData::Open(db.Url(), false);
+    const Json selection =
+        data->RunProvider({"DtsPNmEntid", report_statements::kSelection}, {"ADMIN", {1}, true});
+    EXPECT_EQ(selection["rows"].size(), 5000u);
+}
+
 TEST(DatabaseUrl, RecognisesTheSupportedForms) {
     EXPECT_EQ(suitedb::ParseDatabaseUrl("sqlite:/tmp/a.db").sqlitePath, "/tmp/a.db");
     EXPECT_EQ(suitedb::ParseDatabaseUrl("/var/lib/suite.db").sqlitePath, "/var/lib/suite.db");

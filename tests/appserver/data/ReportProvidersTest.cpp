@@ -1,79 +1,17 @@
 // The report's providers with their statements over the hand-made fixture, on both engines.
 #include "DataFixture.h"
+#include "ReportStatements.h"
 
 namespace appdata_test {
 namespace {
 
-const std::string kSelection =
-    "SELECT  A.COD_EMPR, A.COD_ENTI, A.NOM_ENTI, A.NIT_ENTI,\r\n"
-    "B.COD_PROV, B.NOM_PROV, B.POR_PROV, A.ACT_USUA, A.ACT_HORA, A.ACT_ESTA  \r\n"
-    "FROM NM_ENTID A, NM_BEPRO B\r\n"
-    "WHERE A.COD_EMPR = B.COD_EMPR AND\r\n"
-    "          A.TIP_ENTI = B.TIP_PAGO AND\r\n"
-    "          A.TIP_ENTI = 'CCF' AND \r\n"
-    "          A.COD_SUCU = 0\r\n";
-
-const std::string kSums = "SELECT SUM(BAS_LIQU) AS BASE, SUM(VAL_LIQU) AS APORTE\r\n"
-                          "FROM NM_PROPA\r\n"
-                          "WHERE COD_EMPR = :PCODEMPR AND\r\n"
-                          "               COD_PROV = :PCODPROV AND\r\n"
-                          "               NIT_BENE = :PNITENTI AND\r\n"
-                          "               IND_PROV = 'A' AND\r\n"
-                          "               FEC_LIQU >= :PFECINIC AND\r\n"
-                          "               FEC_LIQU <= :PFECFINA\r\n"
-                          "               AND TIP_LIQU = :P_TIP_LIQU\r\n"
-                          "               AND RMT_PROP = :P_RMT_PROP\r\n";
-
-const std::string kRowsOfConcept = "SELECT COD_EMPL\r\n"
-                                   "FROM NM_PROPA\r\n"
-                                   "WHERE COD_EMPR = :PCODEMPR AND\r\n"
-                                   "               COD_PROV = :PCODPROV AND\r\n"
-                                   "               NIT_BENE = :PNITENTI AND\r\n"
-                                   "               IND_PROV = 'A' AND\r\n"
-                                   "               FEC_LIQU >= :PFECINIC AND\r\n"
-                                   "               FEC_LIQU <= :PFECFINA\r\n";
-
-const std::string kEmployees = "SELECT DISTINCT(COD_EMPL)\r\n"
-                               "FROM NM_PROPA\r\n"
-                               "WHERE COD_EMPR = :PCOEMPR AND\r\n"
-                               "               NIT_BENE = :PNITENTI AND\r\n"
-                               "               IND_PROV = 'A' AND\r\n"
-                               "               FEC_LIQU >= :PFECINIC AND\r\n"
-                               "               FEC_LIQU <= :PFECFINA\r\n";
-
-const std::string kPerConcept =
-    "SELECT A.COD_PROV, B.NOM_PROV, A.NIT_BENE, A.BAS_LIQU, A.VAL_LIQU, POR_PROV\r\n"
-    "FROM NM_PROPA A, NM_BEPRO B\r\n"
-    "WHERE A.COD_EMPR = B.COD_EMPR\r\n"
-    "AND A.COD_PROV = B.COD_PROV\r\n"
-    "AND A.COD_EMPR = :P_COD_EMPR\r\n"
-    "AND A.FEC_LIQU >=  :P_FEC_INIC \r\n"
-    "AND A.FEC_LIQU <=  :P_FEC_FINA \r\n"
-    "AND A.IND_PROV = 'A'\r\n"
-    "AND A.TIP_LIQU = :P_TIP_LIQU\r\n"
-    "AND A.RMT_PROP = :P_RMT_PROP\r\n"
-    "--ORDER BY A.COD_PROV\r\n"
-    "ORDER BY A.COD_PROV, A.NIT_BENE ASC\r\n"
-    " \r\n";
-
-const std::string kConceptSums = "SELECT SUM(BAS_LIQU) AS BAS_LIQU, SUM(VAL_LIQU) AS VAL_LIQU \r\n"
-                                 "FROM NM_PROPA\r\n"
-                                 "WHERE COD_EMPR = :P_COD_EMPR\r\n"
-                                 "AND FEC_LIQU >=  :P_FEC_INIC \r\n"
-                                 "AND FEC_LIQU <=  :P_FEC_FINA\r\n"
-                                 "AND COD_PROV = :P_COD_PROV\r\n"
-                                 "AND TIP_LIQU = :P_TIP_LIQU\r\n"
-                                 "AND RMT_PROP = :P_RMT_PROP\r\n";
+using namespace report_statements;
 
 const Json kJanuaryStart = Date("2024-01-01");
 const Json kJanuaryEnd = Date("2024-01-31");
 
 Json SumsParams(int conceptCode, double nit) {
-    return Json::array(
-        {Param("PCODEMPR", "ftSmallint", I2(1)), Param("PCODPROV", "ftSmallint", I2(conceptCode)),
-         Param("PNITENTI", "ftFloat", R8(nit)), Param("PFECINIC", "ftDateTime", kJanuaryStart),
-         Param("PFECFINA", "ftDateTime", kJanuaryEnd), Param("P_TIP_LIQU", "ftString", Str("N")),
-         Param("P_RMT_PROP", "ftInteger", I4(1))});
+    return RowParams(I2(1), I2(conceptCode), R8(nit), kJanuaryStart, kJanuaryEnd, true);
 }
 
 Json Field(const Json& answer, const std::string& name) {

@@ -1,6 +1,9 @@
 // Outside statement texts: only one read-only statement over the provider's tables.
 #include "DataFixture.h"
 
+#include <QSqlQuery>
+#include <QStringList>
+
 #include <atomic>
 #include <thread>
 
@@ -175,6 +178,68 @@ TEST_P(StatementPolicy, KnownStatementsRunOnlyForTheUsersCompanies) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StatementPolicy, ::testing::Values("SQLite", "PG"), EngineName);
+
+// The SQLite runner keeps prepared statements; a kept one must be checked as
+// strictly as a fresh one.
+class KeptStatements : public EngineTest {
+protected:
+    void ExpectRefused(const std::string& provider, const std::string& text) {
+        try {
+            Run(provider, text);
+            ADD_FAILURE() << "no se rechazó para " << provider << ": " << text;
+        } catch (const appsrv::Refusal& refusal) {
+            EXPECT_EQ(refusal.errorClass, "EAccessDenied") << refusal.what();
+        }
+    }
+    void ChangeSchema(const QStringList& statements) {
+        const QString name = QStringLiteral("kept-statements-ddl");
+        {
+            QSqlDatabase db =
+                suitedb::OpenConnection(suitedb::ParseDatabaseUrl(scratch_->Url()), name);
+            for (const QString& statement : statements) {
+                QSqlQuery query(db);
+                ASSERT_TRUE(query.exec(statement)) << statement.toStdString();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+};
+
+TEST_P(KeptStatements, ATextCheckedForOneProviderIsCheckedAgainForAnother) {
+    const std::string text = "SELECT COD_EMPL FROM NM_PROPA";
+    const std::size_t rows = Run("DtsPNmPropa", text)["rows"].size();
+    ExpectRefused("DtsPNmEntid", text);
+    EXPECT_EQ(Run("DtsPNmPropa", text)["rows"].size(), rows);
+}
+
+TEST_P(KeptStatements, EachRunBindsItsOwnValues) {
+    const std::string text = "SELECT COD_ENTI FROM NM_ENTID WHERE COD_EMPR = :PCODEMPR";
+    user_.companies = {1, 2};
+    const auto rows = [&](int company) {
+        return Run("DtsPNmEntid", text,
+                   Json::array({Param("PCODEMPR", "ftSmallint", I2(company))}))["rows"]
+            .size();
+    };
+    const std::size_t first = rows(1), second = rows(2);
+    EXPECT_NE(first, second);
+    EXPECT_THROW(Run("DtsPNmEntid", text), appsrv::Refusal); // a value is missing
+    EXPECT_EQ(rows(1), first);
+    EXPECT_EQ(rows(2), second);
+}
+
+// After a schema change SQLite re-prepares a kept statement on its own; the
+// table check must apply to the new plan.
+TEST_P(KeptStatements, ARePreparedStatementIsCheckedAgain) {
+    const std::string text = "SELECT * FROM NM_PROPA";
+    Run("DtsPNmPropa", text);
+    Run("DtsPNmPropa", text);
+    ChangeSchema(
+        {QStringLiteral("DROP TABLE NM_PROPA"),
+         QStringLiteral("CREATE VIEW NM_PROPA AS SELECT COD_USUA, CLA_HASH FROM GN_USUAR")});
+    ExpectRefused("DtsPNmPropa", text);
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, KeptStatements, ::testing::Values("SQLite"), EngineName);
 
 } // namespace
 } // namespace appdata_test
