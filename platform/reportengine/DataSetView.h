@@ -8,9 +8,12 @@
 #include "reportengine/ReportData.h"
 #include "rtl/Variant.h"
 
+#include <memory>
+
 namespace db {
 class TDataSet;
-}
+class TField;
+} // namespace db
 
 namespace report {
 
@@ -30,9 +33,20 @@ public:
     Value fieldValue(const QString& fieldName) const override;
     QString fieldDisplayText(const QString& fieldName) const override;
     QStringList fieldNames() const override;
+    // Keeps the row's raw values; display texts are formatted when read.
+    std::unique_ptr<RowSnapshot> makeSnapshot() const override;
 
 private:
+    class Snapshot;
+    struct FieldIndex;
+
+    // The index for the dataset's current field list, made again whenever
+    // that list changes (every open that makes new fields changes it).
+    const std::shared_ptr<const FieldIndex>& fieldIndex() const;
+    db::TField* findField(const QString& fieldName) const;
+
     db::TDataSet& m_dataSet;
+    mutable std::shared_ptr<const FieldIndex> m_index;
 };
 
 Value valueFromVariant(const rtl::Variant& variant);

@@ -1,5 +1,7 @@
 #include "reportengine/ReportData.h"
 
+#include <utility>
+
 namespace report {
 
 MemoryReportData::MemoryReportData(QStringList fieldNames)
@@ -66,7 +68,10 @@ QString MemoryReportData::fieldDisplayText(const QString& fieldName) const {
     const int index = fieldIndex(fieldName);
     if (index < 0 || m_rows.empty())
         return {};
-    const Value& value = m_rows[m_current][index];
+    return displayText(index, m_rows[m_current][index]);
+}
+
+QString MemoryReportData::displayText(int index, const Value& value) const {
     return m_formatters[index] ? m_formatters[index](value) : value.toText();
 }
 
@@ -83,36 +88,92 @@ void MemoryReportData::scrolled() {
         afterScroll(*this);
 }
 
-// ---- RowSnapshot ------------------------------------------------------------------
+// ---- Row copies -------------------------------------------------------------------
 
-RowSnapshot::RowSnapshot(const IReportData& row) : m_fields(row.fieldNames()) {
-    m_values.reserve(m_fields.size());
-    for (const QString& field : m_fields) {
-        m_values.push_back(row.fieldValue(field));
-        m_texts << row.fieldDisplayText(field);
-    }
-}
+namespace {
 
-int RowSnapshot::indexOf(const QString& fieldName) const {
-    for (int i = 0; i < m_fields.size(); ++i) {
-        if (m_fields[i].compare(fieldName, Qt::CaseInsensitive) == 0)
+int indexOfName(const QStringList& names, const QString& fieldName) {
+    for (int i = 0; i < names.size(); ++i) {
+        if (names[i].compare(fieldName, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
 }
 
-bool RowSnapshot::hasField(const QString& fieldName) const {
-    return indexOf(fieldName) >= 0;
+// Any data: every value and display text is read while the row is current,
+// since nothing else is known about how the data formats its values.
+class EagerSnapshot : public RowSnapshot {
+public:
+    explicit EagerSnapshot(const IReportData& source) : m_source(source) {}
+
+    void capture() override {
+        m_fields = m_source.fieldNames();
+        m_values.clear();
+        m_texts.clear();
+        m_values.reserve(m_fields.size());
+        for (const QString& field : std::as_const(m_fields)) {
+            m_values.push_back(m_source.fieldValue(field));
+            m_texts << m_source.fieldDisplayText(field);
+        }
+    }
+    bool hasField(const QString& fieldName) const override {
+        return indexOfName(m_fields, fieldName) >= 0;
+    }
+    Value fieldValue(const QString& fieldName) const override {
+        const int i = indexOfName(m_fields, fieldName);
+        return i < 0 ? Value() : m_values[i];
+    }
+    QString fieldDisplayText(const QString& fieldName) const override {
+        const int i = indexOfName(m_fields, fieldName);
+        return i < 0 ? QString() : m_texts[i];
+    }
+    QStringList fieldNames() const override { return m_fields; }
+
+private:
+    const IReportData& m_source;
+    QStringList m_fields;
+    std::vector<Value> m_values;
+    QStringList m_texts;
+};
+
+} // namespace
+
+std::unique_ptr<RowSnapshot> IReportData::makeSnapshot() const {
+    return std::make_unique<EagerSnapshot>(*this);
 }
 
-Value RowSnapshot::fieldValue(const QString& fieldName) const {
-    const int i = indexOf(fieldName);
-    return i < 0 ? Value() : m_values[i];
-}
+// Rows in memory: the row's values are copied into storage kept from the
+// previous capture; the field's formatter runs only when a text is read.
+class MemoryReportData::Snapshot : public RowSnapshot {
+public:
+    explicit Snapshot(const MemoryReportData& source) : m_source(source) {}
 
-QString RowSnapshot::fieldDisplayText(const QString& fieldName) const {
-    const int i = indexOf(fieldName);
-    return i < 0 ? QString() : m_texts[i];
+    void capture() override {
+        m_hasRow = !m_source.m_rows.empty();
+        if (m_hasRow)
+            m_values = m_source.m_rows[m_source.m_current];
+    }
+    bool hasField(const QString& fieldName) const override {
+        return m_source.fieldIndex(fieldName) >= 0;
+    }
+    Value fieldValue(const QString& fieldName) const override {
+        const int index = m_source.fieldIndex(fieldName);
+        return index < 0 || !m_hasRow ? Value() : m_values[index];
+    }
+    QString fieldDisplayText(const QString& fieldName) const override {
+        const int index = m_source.fieldIndex(fieldName);
+        return index < 0 || !m_hasRow ? QString() : m_source.displayText(index, m_values[index]);
+    }
+    QStringList fieldNames() const override { return m_source.m_fields; }
+
+private:
+    const MemoryReportData& m_source;
+    std::vector<Value> m_values;
+    bool m_hasRow = false;
+};
+
+std::unique_ptr<RowSnapshot> MemoryReportData::makeSnapshot() const {
+    return std::make_unique<Snapshot>(*this);
 }
 
 } // namespace report

@@ -13,6 +13,8 @@
 
 namespace report {
 
+class RowSnapshot;
+
 class IReportData {
 public:
     virtual ~IReportData() = default;
@@ -28,13 +30,20 @@ public:
     // The field's text under its own display format (for instance "#,##.0%").
     virtual QString fieldDisplayText(const QString& fieldName) const = 0;
     virtual QStringList fieldNames() const = 0;
+    // An empty copy bound to this data; its capture() takes the current row.
+    // This default keeps every value and display text of the row; data that
+    // can format a kept value later overrides it with a cheaper copy.
+    virtual std::unique_ptr<RowSnapshot> makeSnapshot() const;
 };
 
-// The values of one row, kept after the dataset has moved on: group footers
-// print the group's last row without moving the dataset back onto it.
+// The values of one row, kept after the data has moved on: group footers
+// print the group's last row without moving the dataset back onto it. A
+// report takes one on every row, so capture() refills the same copy and a
+// copy may defer display texts until a footer reads them.
 class RowSnapshot : public IReportData {
 public:
-    explicit RowSnapshot(const IReportData& row);
+    // Takes the current row of the data the copy was made for.
+    virtual void capture() = 0;
 
     void first() override {}
     void next() override {}
@@ -42,16 +51,6 @@ public:
     bool eof() const override { return false; }
     bool isEmpty() const override { return false; }
     int recordCount() const override { return 1; }
-    bool hasField(const QString& fieldName) const override;
-    Value fieldValue(const QString& fieldName) const override;
-    QString fieldDisplayText(const QString& fieldName) const override;
-    QStringList fieldNames() const override { return m_fields; }
-
-private:
-    int indexOf(const QString& fieldName) const;
-    QStringList m_fields;
-    std::vector<Value> m_values;
-    QStringList m_texts;
 };
 
 // Rows held in memory: the data of tests, benchmarks and small fixed lists.
@@ -77,10 +76,14 @@ public:
     Value fieldValue(const QString& fieldName) const override;
     QString fieldDisplayText(const QString& fieldName) const override;
     QStringList fieldNames() const override { return m_fields; }
+    // Keeps the row's values; display texts are formatted when read.
+    std::unique_ptr<RowSnapshot> makeSnapshot() const override;
     int currentRow() const { return m_current; }
 
 private:
+    class Snapshot;
     int fieldIndex(const QString& fieldName) const;
+    QString displayText(int index, const Value& value) const;
     void scrolled();
 
     QStringList m_fields;

@@ -156,9 +156,21 @@ private:
     // The dataset of that name; while group footers print from a copy of the
     // group's last row, that copy stands in for its dataset.
     IReportData* findData(const QString& name) const {
-        IReportData* data = m_setup.findData ? m_setup.findData(name) : nullptr;
+        IReportData* data = dataNamed(name);
         if (data && data == m_footerData && m_footerRow)
             return m_footerRow.get();
+        return data;
+    }
+
+    // The datasets of a report are set up before it runs, so each name the
+    // layout writes is looked up once per run.
+    IReportData* dataNamed(const QString& name) const {
+        const auto known = m_dataByName.constFind(name);
+        if (known != m_dataByName.constEnd())
+            return *known;
+        IReportData* data = m_setup.findData ? m_setup.findData(name) : nullptr;
+        if (data)
+            m_dataByName.insert(name, data);
         return data;
     }
 
@@ -292,7 +304,7 @@ private:
                 printBand(*groups[g].footer);
         }
         if (fromCopy) {
-            m_footerRow.reset();
+            lastRow = std::move(m_footerRow); // refilled by the next capture
             m_footerData = nullptr;
         } else if (!atEnd) {
             data.next();
@@ -334,8 +346,11 @@ private:
             const Band* footer = groups.empty() ? nullptr : groups.back().footer;
             printDetail(master, master.keepWithFooter && footer ? footer->height : 0);
             firstRow = false;
-            if (anyFooter && m_setup.footersFromSnapshot)
-                lastRow = std::make_unique<RowSnapshot>(*data);
+            if (anyFooter && m_setup.footersFromSnapshot) {
+                if (!lastRow)
+                    lastRow = data->makeSnapshot();
+                lastRow->capture();
+            }
             data->next();
         }
         if (!firstRow)
@@ -345,8 +360,17 @@ private:
     void printDetail(Band& master, double keepWithNext = 0) {
         if (printBand(master, true, keepWithNext)) {
             ++m_result.detailCount;
-            ++m_bandCounts[master.name.toLower()];
+            ++m_bandCounts[countKey(master)];
         }
+    }
+
+    // The key of COUNT(band), made once for a run of rows of the same band.
+    const QString& countKey(const Band& band) {
+        if (m_countedBand != &band) {
+            m_countedBand = &band;
+            m_countedKey = band.name.toLower();
+        }
+        return m_countedKey;
     }
 
     // ---- bands
@@ -775,6 +799,9 @@ private:
     double m_bodyTop = 0;
     bool m_lastPage = false;
     QHash<QString, int> m_bandCounts;
+    mutable QHash<QString, IReportData*> m_dataByName;
+    const Band* m_countedBand = nullptr;
+    QString m_countedKey;
     std::unordered_map<const TextObject*, TextTemplate> m_templates;
     std::unordered_map<const void*, ExprPtr> m_conditions;
 };

@@ -18,6 +18,8 @@ namespace report {
 struct PrepareSetup {
     std::vector<const ReportPage*> pages;
     // Datasets by the name the layout uses ("QryGnEmpre"), compared without case.
+    // A run asks once per name and keeps the answer: the datasets are set up
+    // before the report runs.
     std::function<IReportData*(const QString& name)> findData;
     LayoutScript* script = nullptr;
     // Asked for every name that is neither a field, a system value nor a
