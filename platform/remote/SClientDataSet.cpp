@@ -36,25 +36,12 @@ SClientDataSet::~SClientDataSet() {
 }
 
 void SClientDataSet::SetRemoteServer(TCustomRemoteServer* server) {
-    if (m_remoteServer == server) {
-        return;
-    }
-    if (m_remoteServer) {
-        m_remoteServer->RemoveFreeNotification(this);
-    }
-    m_remoteServer = server;
-    m_remoteServerComponent = server;
-    if (server) {
-        server->FreeNotification(this);
-    }
+    m_remoteServer.Set(server);
 }
 
 void SClientDataSet::Notification(vcl::TComponent* component, vcl::TOperation operation) {
     db::TClientDataSet::Notification(component, operation);
-    if (operation == vcl::opRemove && component && component == m_remoteServerComponent) {
-        m_remoteServer = nullptr;
-        m_remoteServerComponent = nullptr;
-    }
+    m_remoteServer.Removed(component, operation);
 }
 
 QString SClientDataSet::StatementText() const {

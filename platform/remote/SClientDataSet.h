@@ -8,10 +8,9 @@
 
 #include "db/ClientDataSet.h"
 #include "remote/AppServerProxy.h"
-#include "remote/SDCOMConnection.h" // QPointer<TCustomRemoteServer> needs the whole class
+#include "remote/SDCOMConnection.h" // the server link needs the whole class
 #include "rtl/Classes.h"
-
-#include <QPointer>
+#include "vcl/ComponentLink.h"
 
 namespace remote {
 
@@ -52,10 +51,7 @@ protected:
     void Notification(vcl::TComponent* component, vcl::TOperation operation) override;
 
 private:
-    QPointer<TCustomRemoteServer> m_remoteServer;
-    // The server as a component, taken while it is whole: its removal notice
-    // arrives from the component destructor, when the server part is gone.
-    const vcl::TComponent* m_remoteServerComponent = nullptr;
+    vcl::TComponentLink<TCustomRemoteServer> m_remoteServer{*this};
     rtl::TStringList m_sql;
     int m_company = 0;
     bool m_auditFields = false;

@@ -118,10 +118,7 @@ SeleccionQbe TQbeDialog::Seleccion() const {
 std::optional<SeleccionQbe> PedirSeleccionQbe(const QString& caption, const QStringList& campos,
                                               const SeleccionQbe& inicial) {
     TQbeDialog dialog(caption, campos, inicial);
-    vcl::Application().ModalStarted();
-    struct End {
-        ~End() { vcl::Application().ModalFinished(); }
-    } end;
+    vcl::TModalScope modal;
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.Seleccion();

@@ -83,17 +83,12 @@ TVNDBQbe::TVNDBQbe(vcl::TComponent* owner) : TSpeedButton(owner) {
 }
 
 void TVNDBQbe::SetDataset(db::TDataSet* dataset) {
-    if (m_dataset)
-        m_dataset->RemoveFreeNotification(this);
-    m_dataset = dataset;
-    if (dataset)
-        dataset->FreeNotification(this);
+    m_dataset.Set(dataset);
 }
 
 void TVNDBQbe::Notification(vcl::TComponent* component, vcl::TOperation operation) {
     TSpeedButton::Notification(component, operation);
-    if (operation == vcl::opRemove && component == m_dataset.data())
-        m_dataset = nullptr;
+    m_dataset.Removed(component, operation);
 }
 
 void TVNDBQbe::Inicializar(bool auditoria) {

@@ -7,8 +7,8 @@
 #include "db/DataSet.h"
 #include "rtl/Variant.h"
 #include "vcl/Buttons.h"
+#include "vcl/ComponentLink.h"
 
-#include <QPointer>
 #include <QStringList>
 
 #include <vector>
@@ -84,7 +84,7 @@ private:
     void Aplicar(const SeleccionQbe& seleccion);
     void AbrirVacio();
 
-    QPointer<db::TDataSet> m_dataset;
+    vcl::TComponentLink<db::TDataSet> m_dataset{*this};
     bool m_permiteFiltro = true;
     QStringList m_excluir;
     QString m_empresa;

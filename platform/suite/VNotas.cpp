@@ -35,30 +35,19 @@ rtl::Variant Entrada(const QStringList& items) {
 TVNotas::TVNotas(vcl::TComponent* owner) : TSpeedButton(owner) {}
 
 void TVNotas::SetServidor(remote::TCustomRemoteServer* server) {
-    if (m_servidor)
-        m_servidor->RemoveFreeNotification(this);
-    m_servidor = server;
-    if (server)
-        server->FreeNotification(this);
+    m_servidor.Set(server);
 }
 
 void TVNotas::Notification(vcl::TComponent* component, vcl::TOperation operation) {
     TSpeedButton::Notification(component, operation);
-    if (operation == vcl::opRemove && component == m_servidor.data())
-        m_servidor = nullptr;
+    m_servidor.Removed(component, operation);
 }
 
 QList<NotaVorden> TVNotas::LeerNotas() const {
     QList<NotaVorden> notas;
     if (!m_servidor)
         return notas;
-    rtl::Variant input = Entrada({kLeer, m_programa, m_forma, QString()});
-    rtl::Variant answer;
-    rtl::Variant error{QString()};
-    const rtl::Variant result =
-        m_servidor->AppServer().Call(kMetodoNotas, {&input, &answer, &error});
-    if (result.ToInteger() != 0)
-        throw rtl::Exception(error.ToString());
+    const rtl::Variant answer = LlamarNotas(kLeer, QString());
     if (!answer.IsArray())
         return notas;
     for (int i = answer.LowBound(); i <= answer.HighBound(); ++i) {
@@ -72,13 +61,20 @@ QList<NotaVorden> TVNotas::LeerNotas() const {
 void TVNotas::AgregarNota(const QString& texto) {
     if (!m_servidor)
         throw rtl::Exception(QStringLiteral("No hay conexión con el servidor de aplicaciones."));
-    rtl::Variant input = Entrada({kAgregar, m_programa, m_forma, texto});
+    LlamarNotas(kAgregar, texto);
+}
+
+// One call of the server's notes method for this program and form; raises the
+// server's error text when it did not do it.
+rtl::Variant TVNotas::LlamarNotas(const QString& accion, const QString& texto) const {
+    rtl::Variant input = Entrada({accion, m_programa, m_forma, texto});
     rtl::Variant answer;
     rtl::Variant error{QString()};
     const rtl::Variant result =
         m_servidor->AppServer().Call(kMetodoNotas, {&input, &answer, &error});
     if (result.ToInteger() != 0)
         throw rtl::Exception(error.ToString());
+    return answer;
 }
 
 bool TVNotas::ExistenNotas() const {
@@ -128,10 +124,7 @@ void TVNotas::MostrarVentanaNotas() {
     QObject::connect(cerrar, &QPushButton::clicked, &dialog, &QDialog::accept);
     recargar();
 
-    vcl::Application().ModalStarted();
-    struct End {
-        ~End() { vcl::Application().ModalFinished(); }
-    } end;
+    vcl::TModalScope modal;
     dialog.exec();
 }
 

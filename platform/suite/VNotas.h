@@ -5,8 +5,8 @@
 
 #include "remote/SDCOMConnection.h"
 #include "vcl/Buttons.h"
+#include "vcl/ComponentLink.h"
 
-#include <QPointer>
 #include <QStringList>
 
 namespace suite {
@@ -51,12 +51,13 @@ protected:
 
 private:
     void MostrarVentanaNotas();
+    rtl::Variant LlamarNotas(const QString& accion, const QString& texto) const;
 
     QString m_tituloForma;
     QString m_forma;
     QString m_usuario;
     QString m_programa;
-    QPointer<remote::TCustomRemoteServer> m_servidor;
+    vcl::TComponentLink<remote::TCustomRemoteServer> m_servidor{*this};
 };
 
 } // namespace suite

@@ -38,10 +38,7 @@ std::optional<QDate> PedirFechaCalendario(const QDate& initial) {
     QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
     layout->addWidget(buttons);
 
-    vcl::Application().ModalStarted();
-    struct End {
-        ~End() { vcl::Application().ModalFinished(); }
-    } end;
+    vcl::TModalScope modal;
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return calendar->selectedDate();

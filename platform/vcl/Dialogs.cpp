@@ -112,10 +112,7 @@ DialogService*& InstalledService() {
 
 // Every dialog is a modal window of the application.
 template <class F> auto Modal(F&& show) {
-    Application().ModalStarted();
-    struct End {
-        ~End() { Application().ModalFinished(); }
-    } end;
+    TModalScope modal;
     return show();
 }
 

@@ -416,14 +416,13 @@ int TCustomForm::ShowModal() {
     m_modalResult = mrNone;
     m_inModal = true;
     Widget()->setWindowModality(Qt::ApplicationModal);
-    Application().ModalStarted();
+    TModalScope modal; // finishes after the form is hidden
     struct End {
         TCustomForm* form;
         ~End() {
             form->m_inModal = false;
             form->Widget()->setWindowModality(Qt::NonModal);
             form->SetVisible(false);
-            Application().ModalFinished();
         }
     } end{this};
     SetVisible(true);

@@ -236,6 +236,16 @@ private:
 
 TApplication& Application();
 
+// One modal window's span for the application's modal events: started when
+// made, finished when it goes, whatever way the window ends.
+class TModalScope {
+public:
+    TModalScope() { Application().ModalStarted(); }
+    ~TModalScope() { Application().ModalFinished(); }
+    TModalScope(const TModalScope&) = delete;
+    TModalScope& operator=(const TModalScope&) = delete;
+};
+
 // Application events as a component a form carries.
 class TApplicationEvents : public TComponent {
     VCL_COMPONENT(TApplicationEvents, TComponent)
