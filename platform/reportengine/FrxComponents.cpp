@@ -210,8 +210,9 @@ void RegisterPdfExport() {
         {"Transparency", &E::Transparency},       {"PDFA", &E::PdfA},
     };
     for (const auto& [name, member] : flags)
-        vcl::RegisterProperty<E>(QLatin1String(name),
-                                 [member](E& e, const DefinitionValue& v) { e.*member = Flag(v); });
+        vcl::RegisterProperty<E>(
+            QLatin1String(name),
+            [member = member](E& e, const DefinitionValue& v) { e.*member = Flag(v); });
     vcl::RegisterProperty<E>(
         "Quality", [](E& e, const DefinitionValue& v) { e.Quality = int(v.ToInteger()); });
     // The reader's window and permission options: the engine's writer grants
@@ -243,9 +244,9 @@ void RegisterDesigner() {
         {"DefaultBottomMargin", &D::DefaultBottomMargin},
     };
     for (const auto& [name, member] : margins)
-        vcl::RegisterProperty<D>(QLatin1String(name), [member](D& d, const DefinitionValue& v) {
-            d.*member = v.ToFloat();
-        });
+        vcl::RegisterProperty<D>(
+            QLatin1String(name),
+            [member = member](D& d, const DefinitionValue& v) { d.*member = v.ToFloat(); });
     vcl::RegisterProperty<D>("DefaultPaperSize", [](D& d, const DefinitionValue& v) {
         d.DefaultPaperSize = int(v.ToInteger());
     });

@@ -1,0 +1,62 @@
+// Feeds arbitrary bodies to the application server's request handling, over
+// an in-memory stand-in for the suite database. The first byte picks the path
+// and whether Set_Appserver may repoint the data; the text "@SESION@" in a
+// body stands for a session opened beforehand, so that the methods behind the
+// session check are reached. Every answer must be a JSON object, never a
+// crash or an escaped exception; the wire helpers read every value of the body.
+
+#include "FuzzSupport.h"
+
+#include "AppServer.h"
+#include "FakeData.h"
+#include "WireValues.h"
+
+namespace {
+
+using appsrv::Json;
+
+void EveryWireValue(const Json& value, int depth) {
+    (void)appsrv::wire::AsText(value);
+    (void)appsrv::wire::AsInteger(value);
+    (void)appsrv::wire::Items(value);
+    if (depth > 64 || !value.is_structured())
+        return;
+    for (const Json& item : value)
+        EveryWireValue(item, depth + 1);
+}
+
+std::string WithSession(std::string body, const std::string& token) {
+    static const std::string kMarker = "@SESION@";
+    for (auto at = body.find(kMarker); at != std::string::npos;
+         at = body.find(kMarker, at + token.size()))
+        body.replace(at, kMarker.size(), token);
+    return body;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1)
+        return 0;
+    const uint8_t selector = data[0];
+    appsrv::ServerSettings settings;
+    settings.setAppserverChoosesData = (selector & 0x02) != 0;
+    settings.forwardTimeoutMs = 1;
+    auto fake = std::make_shared<appsrv::testing::FakeData>();
+    appsrv::AppServer server(settings, [fake](const std::string&) { return fake; });
+    server.UseDatabase("");
+    appsrv::Session session;
+    session.user = "ADMIN";
+    session.profile = "1A";
+    session.companies = {1, 2};
+    const std::string token = server.Sessions().Open(session);
+
+    const std::string body = WithSession(fuzz::Bytes(data + 1, size - 1), token);
+    const std::string path = (selector & 0x01) ? "/provider" : "/call";
+    const Json answer = Json::parse(server.Handle(path, body), nullptr, false);
+    fuzz::Check(answer.is_object(), "the server answers a JSON object");
+    const Json request = Json::parse(body, nullptr, false);
+    if (!request.is_discarded())
+        EveryWireValue(request, 0);
+    return 0;
+}

@@ -1,0 +1,8 @@
+SELECT COD_EMPL
+FROM NM_PROPA
+WHERE COD_EMPR = :PCODEMPR AND
+               COD_PROV = :PCODPROV AND
+               NIT_BENE = :PNITENTI AND
+               IND_PROV = 'A' AND
+               FEC_LIQU >= :PFECINIC AND
+               FEC_LIQU <= :PFECFINA

@@ -1,0 +1,7 @@
+SELECT DISTINCT(COD_EMPL)
+FROM NM_PROPA
+WHERE COD_EMPR = :PCOEMPR AND
+               NIT_BENE = :PNITENTI AND
+               IND_PROV = 'A' AND
+               FEC_LIQU >= :PFECINIC AND
+               FEC_LIQU <= :PFECFINA

@@ -1,0 +1,10 @@
+SELECT SUM(BAS_LIQU) AS BASE, SUM(VAL_LIQU) AS APORTE
+FROM NM_PROPA
+WHERE COD_EMPR = :PCODEMPR AND
+               COD_PROV = :PCODPROV AND
+               NIT_BENE = :PNITENTI AND
+               IND_PROV = 'A' AND
+               FEC_LIQU >= :PFECINIC AND
+               FEC_LIQU <= :PFECFINA
+               AND TIP_LIQU = :P_TIP_LIQU
+               AND RMT_PROP = :P_RMT_PROP
