@@ -25,6 +25,10 @@ targets=${VM_FUZZ_TARGETS:-$(cmake --build "$dir" --target help | awk '{print $2
 # shellcheck disable=SC2086
 cmake --build "$dir" -j "${VM_FUZZ_BUILD_JOBS:-$cores}" --target $targets
 mkdir -p "$dir/artifacts"
+# fontconfig keeps its cache for the life of the process (see cmake/lsan.supp).
+# Undefined behaviour is a finding like a crash.
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$top/cmake/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 run_one() {
   local t=$1 name=${1#fuzz_}

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace db {
 
@@ -79,6 +80,15 @@ bool TypeOf(const QString& fieldType, const QString& subType, TFieldType& type) 
         return false;
     type = plain->type;
     return true;
+}
+
+// Row values are attributes named after their fields, so a field's name
+// must be one the XML allows there.
+bool IsAttributeName(const QString& name) {
+    if (name.isEmpty())
+        return false;
+    QXmlStreamReader xml(QStringLiteral("<%1/>").arg(name));
+    return xml.readNextStartElement() && xml.name() == name;
 }
 
 [[noreturn]] void Invalid(const QString& reason) {
@@ -154,7 +164,8 @@ rtl::Variant ParseValue(const QString& text, const TFieldDef& def) {
         value = static_cast<long long>(n);
     } else if (IsFloatType(type)) {
         const double d = text.toDouble(&ok);
-        ok = ok && std::isfinite(d);
+        ok = ok && std::isfinite(d) &&
+             (type != ftSingle || std::fabs(d) <= std::numeric_limits<float>::max());
         value = d;
     } else if (type == ftBoolean) {
         ok = text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ||
@@ -179,10 +190,20 @@ rtl::Variant ParseValue(const QString& text, const TFieldDef& def) {
     } else {
         value = text;
     }
-    if (!ok)
+    const auto refuse = [&] {
         Invalid(QStringLiteral("el valor '%1' no es válido para el campo %2")
                     .arg(text.left(40), def.Name));
-    return CoerceToFieldType(value, type);
+    };
+    if (!ok)
+        refuse();
+    try {
+        // A number out of its field's range (99999 in an i2 field) is a bad
+        // packet like any other value that does not read as its type.
+        return CoerceToFieldType(value, type);
+    } catch (const rtl::Exception&) {
+        refuse();
+    }
+    return {};
 }
 
 void ReadField(QXmlStreamReader& xml, TFieldDefs& defs) {
@@ -191,6 +212,9 @@ void ReadField(QXmlStreamReader& xml, TFieldDefs& defs) {
     def.Name = a.value(QLatin1String("attrname")).toString();
     if (def.Name.isEmpty())
         Invalid(QStringLiteral("un campo no tiene nombre (attrname)"));
+    if (!IsAttributeName(def.Name))
+        Invalid(QStringLiteral("el nombre de campo '%1' no puede nombrar un valor de fila")
+                    .arg(def.Name.left(40)));
     if (defs.IndexOf(def.Name) >= 0)
         Invalid(QStringLiteral("el campo %1 está repetido").arg(def.Name));
     const QString fieldType = a.value(QLatin1String("fieldtype")).toString();
@@ -255,8 +279,7 @@ QString WriteDataPacket(const TFieldDefs& defs,
     xml.writeStartElement(QStringLiteral("METADATA"));
     xml.writeStartElement(QStringLiteral("FIELDS"));
     for (const TFieldDef& def : defs.List()) {
-        if (def.Name.isEmpty() ||
-            !QXmlStreamReader(QStringLiteral("<%1/>").arg(def.Name)).readNextStartElement())
+        if (!IsAttributeName(def.Name))
             throw rtl::EDatabaseError(
                 QStringLiteral("El campo '%1' no se puede guardar en un paquete de datos")
                     .arg(def.Name));

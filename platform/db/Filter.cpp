@@ -5,6 +5,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace db {
@@ -18,6 +19,7 @@ struct FilterExpression::Node {
     int column = -1;
     rtl::Variant constant;
     std::unique_ptr<Node> left, right;
+    int depth = 1; // levels from this node down; matching recurses as deep
 };
 
 namespace {
@@ -30,6 +32,11 @@ struct Token {
     QString text;
     int position = 0;
 };
+
+// A filter nests a few levels; a deeper one is refused before parsing or
+// matching could exhaust the stack.
+constexpr int kMaxNesting = 200;
+constexpr int kMaxTreeDepth = 1000;
 
 [[noreturn]] void Fail(const QString& reason) {
     throw rtl::EDatabaseError(QStringLiteral("Filtro no válido: %1").arg(reason));
@@ -133,10 +140,13 @@ private:
         return peek().kind == Token::Kind::Symbol && peek().text == QLatin1String(symbol);
     }
 
-    static std::unique_ptr<Node> join(Node::Kind kind, std::unique_ptr<Node> l,
-                                      std::unique_ptr<Node> r) {
+    std::unique_ptr<Node> join(Node::Kind kind, std::unique_ptr<Node> l,
+                               std::unique_ptr<Node> r) const {
         auto n = std::make_unique<Node>();
         n->kind = kind;
+        n->depth = 1 + std::max(l ? l->depth : 0, r ? r->depth : 0);
+        if (n->depth > kMaxTreeDepth)
+            Fail(QStringLiteral("demasiadas condiciones en la posición %1").arg(peek().position));
         n->left = std::move(l);
         n->right = std::move(r);
         return n;
@@ -161,6 +171,14 @@ private:
     }
 
     std::unique_ptr<Node> parseNot() {
+        // NOT and parentheses nest; everything nested comes back here.
+        if (++m_nesting > kMaxNesting)
+            Fail(QStringLiteral("demasiados niveles anidados en la posición %1")
+                     .arg(peek().position));
+        struct Leave {
+            int& nesting;
+            ~Leave() { --nesting; }
+        } leave{m_nesting};
         if (isWord("NOT")) {
             take();
             return join(Node::Kind::Not, parseNot(), nullptr);
@@ -250,6 +268,7 @@ private:
     QList<Token> m_tokens;
     const FilterExpression::ColumnResolver& m_resolve;
     int m_pos = 0;
+    int m_nesting = 0;
 };
 
 const rtl::Variant& OperandValue(const Node& n, const std::vector<rtl::Variant>& row) {

@@ -95,6 +95,15 @@ QString TextOf(const WireCell& value) {
     return QString::fromStdString(v.get<std::string>());
 }
 
+// A number past what its kind holds is a malformed value, like any other.
+template <typename Make> rtl::Variant InRange(Make make) {
+    try {
+        return make();
+    } catch (const rtl::EVariantOverflowError&) {
+        Malformed(QStringLiteral("número fuera de rango"));
+    }
+}
+
 rtl::Variant BlobFromWire(const WireCell& value) {
     const auto decoded = QByteArray::fromBase64Encoding(TextOf(value).toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
@@ -109,15 +118,25 @@ rtl::Variant BlobFromWire(const WireCell& value) {
     return rtl::VarArrayOf(bytes);
 }
 
-rtl::Variant ArrayFromWire(const WireCell& value) {
+// The suite sends arrays of arrays a few levels deep; a value nested deeper
+// is refused before reading it could exhaust the stack.
+constexpr int kMaxArrayDepth = 32;
+
+rtl::Variant FromWire(const Json& value, int depth);
+rtl::Variant FromTagged(const std::string& tag, const Json* payload, int depth);
+
+rtl::Variant ArrayFromWire(const WireCell& value, int depth) {
     const Json& v = Payload(value);
     if (!v.is_array()) {
         Malformed(QStringLiteral("se esperaba un arreglo"));
     }
+    if (depth >= kMaxArrayDepth) {
+        Malformed(QStringLiteral("arreglos anidados en más de %1 niveles").arg(kMaxArrayDepth));
+    }
     rtl::VariantList items;
     items.reserve(static_cast<qsizetype>(v.size()));
     for (const Json& item : v) {
-        items.append(VariantFromWire(item));
+        items.append(FromWire(item, depth + 1));
     }
     return rtl::VarArrayOf(items);
 }
@@ -173,15 +192,25 @@ Json VariantToWire(const rtl::Variant& value) {
 }
 
 rtl::Variant VariantFromWire(const Json& value) {
+    return FromWire(value, 0);
+}
+
+rtl::Variant VariantFromTagged(const std::string& tag, const Json* payload) {
+    return FromTagged(tag, payload, 0);
+}
+
+namespace {
+
+rtl::Variant FromWire(const Json& value, int depth) {
     if (!value.is_object() || !value.contains("t") || !value["t"].is_string()) {
         Malformed(QStringLiteral("se esperaba un objeto con \"t\""));
     }
     const auto payload = value.find("v");
-    return VariantFromTagged(value["t"].get_ref<const std::string&>(),
-                             payload == value.end() ? nullptr : &*payload);
+    return FromTagged(value["t"].get_ref<const std::string&>(),
+                      payload == value.end() ? nullptr : &*payload, depth);
 }
 
-rtl::Variant VariantFromTagged(const std::string& tag, const Json* payload) {
+rtl::Variant FromTagged(const std::string& tag, const Json* payload, int depth) {
     const WireCell value{tag, payload};
     if (tag == "empty") {
         return rtl::Variant();
@@ -214,13 +243,17 @@ rtl::Variant VariantFromTagged(const std::string& tag, const Json* payload) {
         return rtl::Variant(static_cast<unsigned long long>(IntegerOf<quint64>(value)));
     }
     if (tag == "r4") {
-        return rtl::Variant(static_cast<float>(NumberOf(value)));
+        const double d = NumberOf(value);
+        if (std::fabs(d) > std::numeric_limits<float>::max()) {
+            Malformed(QStringLiteral("número fuera del rango de r4"));
+        }
+        return rtl::Variant(static_cast<float>(d));
     }
     if (tag == "r8") {
         return rtl::Variant(NumberOf(value));
     }
     if (tag == "cy") {
-        return rtl::Variant::FromCurrency(NumberOf(value));
+        return InRange([&] { return rtl::Variant::FromCurrency(NumberOf(value)); });
     }
     if (tag == "date") {
         return rtl::Variant::FromDate(NumberOf(value));
@@ -241,15 +274,17 @@ rtl::Variant VariantFromTagged(const std::string& tag, const Json* payload) {
         if (!ok || !std::isfinite(d)) {
             Malformed(QStringLiteral("decimal no válido"));
         }
-        return rtl::Variant::FromDecimal(d);
+        return InRange([&] { return rtl::Variant::FromDecimal(d); });
     }
     if (tag == "array") {
-        return ArrayFromWire(value);
+        return ArrayFromWire(value, depth);
     }
     if (tag == "blob") {
         return BlobFromWire(value);
     }
     Malformed(QStringLiteral("tipo desconocido \"%1\"").arg(QString::fromStdString(tag)));
 }
+
+} // namespace
 
 } // namespace remote

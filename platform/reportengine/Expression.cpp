@@ -1,8 +1,19 @@
 #include "reportengine/Expression.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace report {
+
+namespace {
+
+// Layouts nest a few levels; a text nested deeper is refused before the
+// recursive parser or the evaluation could exhaust the stack.
+constexpr int kMaxNesting = 200;
+constexpr int kMaxTreeDepth = 1000;
+
+} // namespace
 
 // ---------------------------------------------------------------- lexer
 
@@ -13,6 +24,11 @@ void Lexer::fail(const QString& what) const {
                           .arg(m_source.left(200))
                           .arg(m_hasPeek ? m_peek.position + 1 : m_pos + 1)
                           .arg(what));
+}
+
+void Lexer::enterNested() {
+    if (++m_nesting > kMaxNesting)
+        fail(QStringLiteral("demasiados niveles anidados"));
 }
 
 void Lexer::skipBlanksAndComments() {
@@ -176,13 +192,22 @@ QString Lexer::takeAngleReference() {
 
 namespace {
 
-ExprPtr makeBinary(const QString& op, ExprPtr left, ExprPtr right) {
+// Takes the depth of a node from its operands; a tree too deep fails.
+ExprPtr withDepth(Lexer& lx, ExprPtr e) {
+    for (const ExprPtr& arg : e->args)
+        e->depth = std::max(e->depth, arg->depth + 1);
+    if (e->depth > kMaxTreeDepth)
+        lx.fail(QStringLiteral("expresión demasiado larga o anidada"));
+    return e;
+}
+
+ExprPtr makeBinary(Lexer& lx, const QString& op, ExprPtr left, ExprPtr right) {
     auto e = std::make_unique<Expr>();
     e->type = Expr::Type::Binary;
     e->op = op;
     e->args.push_back(std::move(left));
     e->args.push_back(std::move(right));
-    return e;
+    return withDepth(lx, std::move(e));
 }
 
 ExprPtr makeName(const QString& name) {
@@ -240,18 +265,22 @@ ExprPtr parseNameOrCall(Lexer& lx) {
             } while (lx.atSymbol(u","_qs) && (lx.take(), true));
         }
         lx.expectSymbol(u")"_qs);
-        return e;
+        return withDepth(lx, std::move(e));
     }
     return makeName(name);
 }
 
 ExprPtr parseFactor(Lexer& lx) {
+    // Every nested operand (parentheses, signs, not, calls) comes back here.
+    const NestingGuard nested(lx);
     const Token& t = lx.peek();
     switch (t.type) {
     case Token::Type::Number: {
         const Token n = lx.take();
         auto e = std::make_unique<Expr>();
-        e->literal = n.integral ? Value(static_cast<qint64>(n.number)) : Value(n.number);
+        // A whole number past the integers' range is kept as a float.
+        const bool fits = n.integral && n.number < 9223372036854775808.0L;
+        e->literal = fits ? Value(static_cast<qint64>(n.number)) : Value(n.number);
         return e;
     }
     case Token::Type::Text: {
@@ -268,7 +297,7 @@ ExprPtr parseFactor(Lexer& lx) {
             e->type = Expr::Type::Unary;
             e->op = u"not"_qs;
             e->args.push_back(parseFactor(lx));
-            return e;
+            return withDepth(lx, std::move(e));
         }
         if (lx.atKeyword(u"true"_qs) || lx.atKeyword(u"false"_qs)) {
             auto e = std::make_unique<Expr>();
@@ -289,7 +318,7 @@ ExprPtr parseFactor(Lexer& lx) {
             e->type = Expr::Type::Unary;
             e->op = op;
             e->args.push_back(parseFactor(lx));
-            return e;
+            return withDepth(lx, std::move(e));
         }
         if (t.text == u"<")
             return parseReference(lx, lx.takeAngleReference());
@@ -317,7 +346,7 @@ ExprPtr parseTerm(Lexer& lx) {
             op = lx.take().text.toLower();
         else
             return left;
-        left = makeBinary(op, std::move(left), parseFactor(lx));
+        left = makeBinary(lx, op, std::move(left), parseFactor(lx));
     }
 }
 
@@ -325,7 +354,7 @@ ExprPtr parseAdditive(Lexer& lx) {
     ExprPtr left = parseTerm(lx);
     while (lx.atSymbol(u"+"_qs) || lx.atSymbol(u"-"_qs)) {
         const QString op = lx.take().text;
-        left = makeBinary(op, std::move(left), parseTerm(lx));
+        left = makeBinary(lx, op, std::move(left), parseTerm(lx));
     }
     return left;
 }
@@ -336,7 +365,7 @@ ExprPtr parseComparison(Lexer& lx) {
     const Token& t = lx.peek();
     if (t.type == Token::Type::Symbol && ops.contains(t.text)) {
         const QString op = lx.take().text;
-        return makeBinary(op, std::move(left), parseAdditive(lx));
+        return makeBinary(lx, op, std::move(left), parseAdditive(lx));
     }
     return left;
 }
@@ -345,7 +374,7 @@ ExprPtr parseAnd(Lexer& lx) {
     ExprPtr left = parseComparison(lx);
     while (lx.atKeyword(u"and"_qs)) {
         lx.take();
-        left = makeBinary(u"and"_qs, std::move(left), parseComparison(lx));
+        left = makeBinary(lx, u"and"_qs, std::move(left), parseComparison(lx));
     }
     return left;
 }
@@ -354,7 +383,7 @@ ExprPtr parseOr(Lexer& lx) {
     ExprPtr left = parseAnd(lx);
     while (lx.atKeyword(u"or"_qs)) {
         lx.take();
-        left = makeBinary(u"or"_qs, std::move(left), parseAnd(lx));
+        left = makeBinary(lx, u"or"_qs, std::move(left), parseAnd(lx));
     }
     return left;
 }
@@ -388,6 +417,13 @@ bool looksNumeric(const Value& v) {
     return false;
 }
 
+// The one integer whose negation leaves the integers goes on as a float.
+Value negated(qint64 v) {
+    if (v == std::numeric_limits<qint64>::min())
+        return Value(-static_cast<long double>(v));
+    return Value(-v);
+}
+
 Value arithmetic(const QString& op, const Value& a, const Value& b) {
     if (op == u"+" && (a.isText() || b.isText()))
         return Value(a.toText() + b.toText());
@@ -396,7 +432,10 @@ Value arithmetic(const QString& op, const Value& a, const Value& b) {
         const qint64 divisor = b.toInteger();
         if (divisor == 0)
             throw ReportError(QStringLiteral("División por cero"));
-        return Value(op == u"mod" ? a.toInteger() % divisor : a.toInteger() / divisor);
+        const qint64 dividend = a.toInteger();
+        if (divisor == -1) // the quotient of the smallest integer would overflow
+            return op == u"mod" ? Value(qint64(0)) : negated(dividend);
+        return Value(op == u"mod" ? dividend % divisor : dividend / divisor);
     }
     if (op == u"/") {
         const long double divisor = b.toFloat();
@@ -406,7 +445,13 @@ Value arithmetic(const QString& op, const Value& a, const Value& b) {
     }
     if (integers) {
         const qint64 x = a.toInteger(), y = b.toInteger();
-        return Value(op == u"+" ? x + y : op == u"-" ? x - y : x * y);
+        qint64 r = 0;
+        const bool overflow = op == u"+"   ? __builtin_add_overflow(x, y, &r)
+                              : op == u"-" ? __builtin_sub_overflow(x, y, &r)
+                                           : __builtin_mul_overflow(x, y, &r);
+        if (!overflow)
+            return Value(r);
+        // A result past the integers' range is computed as a float below.
     }
     const long double x = a.toFloat(), y = b.toFloat();
     return Value(op == u"+" ? x + y : op == u"-" ? x - y : x * y);
@@ -506,7 +551,7 @@ Value evaluate(const Expr& expr, IEvalContext& context) {
             return Value(!v.toBool());
         if (expr.op == u"+")
             return v;
-        return v.kind() == Value::Kind::Integer ? Value(-v.toInteger()) : Value(-v.toFloat());
+        return v.kind() == Value::Kind::Integer ? negated(v.toInteger()) : Value(-v.toFloat());
     }
     case Expr::Type::Binary: {
         if (expr.op == u"and")

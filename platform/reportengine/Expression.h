@@ -59,6 +59,10 @@ public:
     QString takeAngleReference();
     const QString& source() const { return m_source; }
     [[noreturn]] void fail(const QString& what) const;
+    // The parsers of this text count how deeply they are nested in it; past
+    // a limit the text fails instead of exhausting the stack.
+    void enterNested();
+    void leaveNested() { --m_nesting; }
 
 private:
     Token scan();
@@ -68,6 +72,19 @@ private:
     int m_pos = 0;
     bool m_hasPeek = false;
     Token m_peek;
+    int m_nesting = 0;
+};
+
+// One level of nesting of a parser in its lexer's text, for a scope.
+class NestingGuard {
+public:
+    explicit NestingGuard(Lexer& lexer) : m_lexer(lexer) { m_lexer.enterNested(); }
+    ~NestingGuard() { m_lexer.leaveNested(); }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+
+private:
+    Lexer& m_lexer;
 };
 
 struct Expr {
@@ -78,6 +95,7 @@ struct Expr {
     QString field; // field of a dataset
     QString op;    // operator in lower case
     std::vector<std::unique_ptr<Expr>> args;
+    int depth = 1; // levels of the tree from this node down; evaluation recurses as deep
 };
 using ExprPtr = std::unique_ptr<Expr>;
 

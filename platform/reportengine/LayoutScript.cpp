@@ -118,6 +118,8 @@ std::vector<StatementPtr> parseStatementsUntilEnd(Lexer& lx) {
 }
 
 StatementPtr parseStatement(Lexer& lx) {
+    // Blocks and conditions nest statements; the lexer bounds how deeply.
+    const NestingGuard nested(lx);
     auto st = std::make_unique<Statement>();
     if (lx.atSymbol(u";"_qs) || lx.atKeyword(u"end"_qs) || lx.atKeyword(u"else"_qs))
         return st; // empty statement

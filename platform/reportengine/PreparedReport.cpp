@@ -27,6 +27,8 @@ std::vector<const PreparedText*> PreparedPage::texts() const {
 namespace {
 
 const QString kFormatTag = QStringLiteral("vreportengine-prepared");
+// Ten metres: far beyond any paper, well within what an image can hold.
+constexpr double kMaxPageMm = 10000;
 
 QJsonArray rectJson(const QRectF& r) {
     return {r.x(), r.y(), r.width(), r.height()};
@@ -166,6 +168,11 @@ void PreparedReport::fromJson(const QByteArray& json) {
         PreparedPage page;
         page.widthMm = po.value("width").toDouble(215.9);
         page.heightMm = po.value("height").toDouble(279.4);
+        // The preview and the printer make an image of the page's size.
+        if (!(page.widthMm > 0 && page.widthMm <= kMaxPageMm && page.heightMm > 0 &&
+              page.heightMm <= kMaxPageMm))
+            throw ReportError(
+                QStringLiteral("El informe guardado tiene una página de tamaño no válido"));
         for (const QJsonValue& iv : po.value("items").toArray())
             page.items.push_back(itemFrom(iv.toObject()));
         loaded.push_back(std::move(page));
