@@ -90,7 +90,7 @@ def definitions():
 
 
 def layouts_scripts_and_statements():
-    expressions, statements = set(), set()
+    expressions, statements = set(), set()  # statements: (provider, text)
     for dfm in sorted((TOP / "forms").glob("*.dfm")):
         lines = dfm.read_text(encoding="utf-8").splitlines()
         stem = dfm.stem.lower()
@@ -116,8 +116,11 @@ def layouts_scripts_and_statements():
             elif re.match(r"(Condition|Highlight\.Condition|Expression) = ", s):
                 expressions.add(pascal_strings(s.split("=", 1)[1].strip()))
             elif s.startswith("CommandText = ") or s.startswith("SQL.Strings = ("):
+                provider = next((pascal_strings(l.split("=", 1)[1].strip())
+                                 for l in reversed(lines[max(0, i - 8):i])
+                                 if l.strip().startswith("ProviderName = ")), "")
                 if s.startswith("SQL.Strings"):
-                    statements.add("\n".join(list_values(lines, i)))
+                    statements.add((provider, "\n".join(list_values(lines, i))))
                 else:
                     rest = s.split("=", 1)[1].strip()
                     j = i
@@ -128,12 +131,27 @@ def layouts_scripts_and_statements():
                     while parts[-1].endswith("+"):
                         j += 1
                         parts.append(lines[j].strip())
-                    statements.add(pascal_strings(" ".join(parts)))
+                    statements.add((provider, pascal_strings(" ".join(parts))))
     for n, e in enumerate(sorted(expressions)):
         write("report_scripts", f"expr{n:02}.txt", b"\x00" + e.encode())
-    for n, s in enumerate(sorted(x for x in statements if x.strip())):
-        write("statement_text", f"stmt{n:02}.sql", s.encode())
+    # Selector bytes of the statement target: 0 a provider request on SQLite,
+    # 1 the PostgreSQL check, 2 the lexical handling; then the provider.
+    for n, (provider, text) in enumerate(sorted(x for x in statements if x[1].strip())):
+        index = bytes([PROVIDERS.index(provider) if provider in PROVIDERS else 0])
+        write("statement_text", f"provider{n:02}.sql", b"\x00" + index + text.encode())
+        write("statement_text", f"pg{n:02}.sql", b"\x01" + index + text.encode())
+        write("statement_text", f"lexical{n:02}.sql", b"\x02" + text.encode())
+    write("statement_text", "provider_selection.sql",
+          b"\x00\x00SELECT COD_EMPR, NOM_EMPR FROM GN_EMPRE\x00"
+          b'{"params":[{"name":"PSM_COD_EMPR","value":{"t":"i2","v":1}}],'
+          b'"conditions":[{"field":"NOM_EMPR","op":"LIKE","value":{"t":"str","v":"EMP%"}}],'
+          b'"order":["NOM_EMPR DESC"]}')
 
+
+# The providers in the order the statement target numbers them.
+PROVIDERS = ["DtsGnEmpre", "DtsPEmpresa", "DtsPGnUempr", "DtsPGnDloge", "DtsPTemporal",
+             "DtsPNmEntid", "DtsPNmPropa", "DtsPCantEmple", "DtsPNroEmple", "DtsPRepor1",
+             "DtsPAporteBase"]
 
 FILTERS = [
     "COD_EMPR = 1",

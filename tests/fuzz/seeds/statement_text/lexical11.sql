@@ -1,0 +1,1 @@
+select  cod_pais,cod_dpto,nom_mpio from gn_divip where  cod_mpio =  0

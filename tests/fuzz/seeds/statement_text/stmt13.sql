@@ -1,1 +1,0 @@
-select  cod_pais,cod_dpto,nom_mpio from gn_divip where  cod_mpio =  0
