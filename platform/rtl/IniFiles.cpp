@@ -5,6 +5,7 @@
 #include "rtl/SysUtils.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringConverter>
