@@ -1,0 +1,26 @@
+// The one entry of every test program: GoogleTest under a real QApplication
+// (Qt's offscreen platform under CTest). Widgets, fonts, layouts and Qt's SQL
+// drivers all need the application object; the host's tests read the
+// program's version from it.
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests)) {
+        // CTest lists the cases in its own environment (no offscreen
+        // platform, no leak-check suppressions): no application object, and no
+        // exit-time checks that could fail the listing.
+        const int status = RUN_ALL_TESTS();
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral("9.8"));
+    return RUN_ALL_TESTS();
+}
