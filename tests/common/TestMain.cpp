@@ -1,9 +1,12 @@
 // The one entry of every test program: GoogleTest under a real QApplication
 // (Qt's offscreen platform under CTest). Widgets, fonts, layouts and Qt's SQL
 // drivers all need the application object; the host's tests read the
-// program's version from it.
+// program's version from it; Qt's own texts are Spanish, as in the host.
+
+#include "host/QtTexts.h"
 
 #include <QApplication>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -22,5 +25,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral("9.8"));
+    QTranslator qtTexts;
+    host::InstallSpanishQtTexts(app, qtTexts);
     return RUN_ALL_TESTS();
 }
