@@ -717,7 +717,10 @@ QString TDtmGnLibre::GenerarSecuenciaArchivo(const QString& pStFileName, bool pB
         // The same text as candidato() builds, for numbers from 1 on.
         const QString archivo =
             raiz + u'_' + QString::number(numero).rightJustified(3, u'0') + extension;
-        return deLaSuite ? rutas.ResolveEntry(carpetaLocal, archivo) : carpetaLocal + archivo;
+        if (!deLaSuite)
+            return carpetaLocal + archivo;
+        // A suite folder that would leave the root names no file at all.
+        return carpetaLocal.isEmpty() ? QString() : rutas.ResolveEntry(carpetaLocal, archivo);
     };
     // The sequence number is 16-bit: past 32767 there is no name left.
     for (int numero = 1; numero <= 32767; ++numero) {

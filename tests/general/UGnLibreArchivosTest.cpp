@@ -224,6 +224,9 @@ TEST(SecuenciaRutaDeLaSuite, CarpetaConLaGrafiaDelLlamador) {
               QStringLiteral("C:\\TMP\\salidas\\Export_003.txt"));
     EXPECT_EQ(gn.GenerarSecuenciaArchivo(QStringLiteral("c:\\Tmp\\Salidas\\Export.txt"), true),
               QStringLiteral("c:\\Tmp\\Salidas\\Export_001.txt"));
+    // A path that would climb out of the root names no file: its first candidate.
+    EXPECT_EQ(gn.GenerarSecuenciaArchivo(QStringLiteral("c:\\..\\tmp\\x.txt"), false),
+              QStringLiteral("c:\\..\\tmp\\x_001.txt"));
     qputenv("VORDEN_ROOT", anterior);
 }
 
