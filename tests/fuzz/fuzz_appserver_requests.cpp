@@ -2,13 +2,16 @@
 // an in-memory stand-in for the suite database. The first byte picks the path
 // and whether Set_Appserver may repoint the data; the text "@SESION@" in a
 // body stands for a session opened beforehand, so that the methods behind the
-// session check are reached. Every answer must be a JSON object, never a
+// session check are reached. The request pre-check must bound what the
+// parser then builds. Every answer must be a JSON object, never a
 // crash or an escaped exception; the wire helpers read every value of the body.
 
 #include "FuzzSupport.h"
 
 #include "AppServer.h"
 #include "FakeData.h"
+#include "RequestCheck.h"
+#include "ServerError.h"
 #include "WireValues.h"
 
 namespace {
@@ -23,6 +26,34 @@ void EveryWireValue(const Json& value, int depth) {
         return;
     for (const Json& item : value)
         EveryWireValue(item, depth + 1);
+}
+
+// Levels of a parsed tree, walked without recursion.
+int DepthOf(const Json& root) {
+    int deepest = 0;
+    std::vector<std::pair<const Json*, int>> pending{{&root, 1}};
+    while (!pending.empty()) {
+        const auto [value, depth] = pending.back();
+        pending.pop_back();
+        if (!value->is_structured())
+            continue;
+        deepest = std::max(deepest, depth);
+        for (const Json& item : *value)
+            pending.push_back({&item, depth + 1});
+    }
+    return deepest;
+}
+
+// The flat pre-check passes only bodies whose tree the limits allow.
+void PreCheckHolds(const std::string& body, const Json& request) {
+    const appsrv::RequestLimits limits;
+    try {
+        appsrv::CheckRequestText(body, limits);
+    } catch (const appsrv::ServerError&) {
+        return;
+    }
+    if (!request.is_discarded())
+        fuzz::Check(DepthOf(request) <= limits.maxJsonDepth, "the pre-check bounds the depth");
 }
 
 std::string WithSession(std::string body, const std::string& token) {
@@ -56,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Json answer = Json::parse(server.Handle(path, body), nullptr, false);
     fuzz::Check(answer.is_object(), "the server answers a JSON object");
     const Json request = Json::parse(body, nullptr, false);
+    PreCheckHolds(body, request);
     if (!request.is_discarded())
         EveryWireValue(request, 0);
     return 0;

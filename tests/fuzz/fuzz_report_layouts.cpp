@@ -20,8 +20,7 @@ namespace {
 void Prepare(const std::function<void()>& prepare) {
     try {
         prepare();
-    } catch (const report::ReportError&) {
-    } catch (const rtl::Exception&) {
+    } catch (const rtl::Exception&) { // ReportError and the datasets' errors
     }
 }
 
@@ -39,9 +38,7 @@ void DataModule(const QString& text) {
     vcl::TDataModule module;
     try {
         vcl::LoadInstanceFrom(module, {{QStringLiteral("fuzz.dfm"), text}});
-    } catch (const rtl::Exception&) {
-        return;
-    } catch (const report::ReportError&) {
+    } catch (const rtl::Exception&) { // EReadError, ReportError
         return;
     }
     for (vcl::TComponent* component : module.Components()) {
