@@ -128,8 +128,12 @@ void buildLayout(TfrxReport& report, std::shared_ptr<MemoryReportData> rows) {
 int runEngine(const QString& fileName, std::shared_ptr<MemoryReportData> rows) {
     TfrxReport report;
     buildLayout(report, std::move(rows));
+    QElapsedTimer timer;
+    timer.start();
     if (!report.PrepareReport())
         return 0;
+    std::printf("engine: prepared in %lld ms, peak %ld KiB\n",
+                static_cast<long long>(timer.elapsed()), peakKilobytes());
     exportToPdf(report.PreparedPages(), fileName);
     return report.PreparedPages().pageCount();
 }

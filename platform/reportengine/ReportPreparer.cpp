@@ -261,7 +261,12 @@ private:
     }
 
     void startPage() {
-        m_out.pages.push_back({m_currentPage->pageWidthMm(), m_currentPage->pageHeightMm(), {}});
+        // The items' storage is kept from page to page.
+        m_page.widthMm = m_currentPage->pageWidthMm();
+        m_page.heightMm = m_currentPage->pageHeightMm();
+        m_page.items.clear();
+        m_pageLateItems.clear();
+        m_pagePendingTotals.clear();
         ++m_pageNumber;
         m_y = 0;
         if (Band* header = bandOfKind(BandKind::PageHeader)) {
@@ -278,6 +283,10 @@ private:
             m_y = bodyBottom();
             printBand(*m_pageFooter, false);
         }
+        const size_t firstSlot = m_out.pages.pushWithLateItems(m_page, m_pageLateItems);
+        for (size_t k = 0; k < m_pagePendingTotals.size(); ++k)
+            m_pendingTotals[m_pagePendingTotals[k]].slot = firstSlot + k;
+        m_page.items.clear();
         if (m_setup.progress && !m_setup.progress(static_cast<int>(m_out.pages.size())))
             throw Cancelled{};
     }
@@ -457,17 +466,17 @@ private:
     }
 
     void emitBand(BandOutput& output) {
-        PreparedPage& page = m_out.pages.back();
+        PreparedPage& page = m_page;
         const double dx = m_currentPage->leftMargin;
         const double dy = m_currentPage->topMargin + m_y;
         for (ObjectOutput& object : output.objects) {
             translateObject(object, dx, dy);
             if (object.pendingTotal >= 0) {
                 PendingTotal& pending = m_pendingTotals[static_cast<size_t>(object.pendingTotal)];
-                pending.page = m_out.pages.size() - 1;
-                pending.item = page.items.size() + object.textItem;
                 pending.moves = std::move(object.moves);
                 pending.placed = true;
+                m_pageLateItems.push_back(page.items.size() + object.textItem);
+                m_pagePendingTotals.push_back(static_cast<size_t>(object.pendingTotal));
             }
             for (PreparedItem& item : object.items)
                 page.items.push_back(std::move(item));
@@ -788,7 +797,7 @@ private:
         double innerWidth = 0;
         bool wrap = false;
         QRectF box;
-        size_t page = 0, item = 0;
+        size_t slot = 0; // among the page list's late items
         std::vector<QPointF> moves;
         bool placed = false;
     };
@@ -806,16 +815,15 @@ private:
     void fillInTotalPages() {
         const Value total(static_cast<qint64>(m_out.pages.size()));
         for (PendingTotal& pending : m_pendingTotals) {
-            if (!pending.placed || pending.page >= m_out.pages.size())
+            if (!pending.placed)
                 continue;
-            auto& items = m_out.pages[pending.page].items;
-            auto* text = pending.item < items.size()
-                             ? std::get_if<PreparedText>(&items[pending.item])
-                             : nullptr;
+            PreparedItem item = m_out.pages.lateItem(pending.slot);
+            auto* text = std::get_if<PreparedText>(&item);
             if (!text)
                 continue;
             if (!pending.object) {
                 writeTotalInto(*text, total.toText(m_setup.format));
+                m_out.pages.setLateItem(pending.slot, std::move(item));
                 continue;
             }
             const TextObject& object = *pending.object;
@@ -830,7 +838,7 @@ private:
             PreparedItem laidOut = positionText(object, block, pending.box, content);
             for (const QPointF& move : pending.moves)
                 translateItem(laidOut, move.x(), move.y());
-            items[pending.item] = std::move(laidOut);
+            m_out.pages.setLateItem(pending.slot, std::move(laidOut));
         }
         m_pendingTotals.clear();
     }
@@ -917,6 +925,9 @@ private:
     int m_totalPages;
     bool m_totalsAtEnd;
     std::vector<PendingTotal> m_pendingTotals;
+    PreparedPage m_page; // the page being filled
+    // Where the current page's texts waiting for the count stand, and which.
+    std::vector<size_t> m_pageLateItems, m_pagePendingTotals;
     QDateTime m_started;
     const ReportPage* m_currentPage = nullptr;
     Band* m_pageFooter = nullptr;
