@@ -4,6 +4,7 @@
 // the HTTP server calls Handle from many threads at once.
 
 #include "DataAccess.h"
+#include "RequestCheck.h"
 #include "SessionTable.h"
 
 #include <atomic>
@@ -29,6 +30,7 @@ struct ServerSettings {
     bool setAppserverChoosesData = true;
     /// Receives one line per request, never with credentials or values.
     std::function<void(const std::string&)> log;
+    RequestLimits limits;
 };
 
 class AppServer {
