@@ -29,7 +29,7 @@ struct HttpTransport::Impl {
         http->Post(
             path, [this, path](const httplib::Request& request, httplib::Response& response) {
                 const auto start = std::chrono::steady_clock::now();
-                const std::string answer = server.Handle(path, request.body);
+                const std::string answer = server.Handle(path, request.body, request.remote_addr);
                 response.set_content(answer, "application/json");
                 if (options.log) {
                     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(

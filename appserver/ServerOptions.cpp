@@ -59,6 +59,10 @@ bool Apply(const std::string& key, const std::string& value, ServerOptions& o, s
         ok = !value.empty();
     } else if (key == "idle-minutes") {
         ok = ParseInt(value, o.idleMinutes, 1, 24 * 60);
+    } else if (key == "statement-timeout") {
+        ok = ParseInt(value, o.statementTimeoutSeconds, 1, 24 * 60 * 60);
+    } else if (key == "login-lock-ms") {
+        ok = ParseInt(value, o.loginLockMs, 1, 24 * 60 * 60 * 1000);
     } else if (key == "threads") {
         ok = ParseInt(value, o.threadCount, 1, 1024);
     } else if (key == "trace") {
@@ -168,6 +172,9 @@ std::string ServerUsage() {
            "  --launch-marker-required     ProgramLogin exige la marca de lanzamiento\n"
            "  --date-format FORMATO        formato corto de fecha (dd/MM/yyyy)\n"
            "  --idle-minutes N             vencimiento de sesiones inactivas (30)\n"
+           "  --statement-timeout N        segundos como máximo por consulta de proveedor (30)\n"
+           "  --login-lock-ms N            ingreso cerrado tras 5 intentos fallidos, en ms "
+           "(60000, se duplica con cada fallo siguiente)\n"
            "La contraseña de la base de datos: VM_DB_PASSWORD o database-password en el archivo.\n";
 }
 
