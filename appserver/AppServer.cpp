@@ -177,7 +177,14 @@ std::string AppServer::Handle(const std::string& path, const std::string& body,
                               const std::string& peer) {
     Json request;
     try {
+        CheckRequestText(body, settings_.limits);
         request = Json::parse(body);
+        if (request.is_object() && path == "/provider") {
+            CheckProviderRequest(request, settings_.limits);
+        }
+    } catch (const ServerError& e) {
+        return ErrorObject(e.errorClass, e.what())
+            .dump(-1, ' ', false, Json::error_handler_t::replace);
     } catch (const std::exception&) {
         return ErrorObject("Exception",
                            "La petición al servidor de aplicaciones no es JSON válido.")

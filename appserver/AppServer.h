@@ -5,6 +5,7 @@
 
 #include "DataAccess.h"
 #include "LoginThrottle.h"
+#include "RequestCheck.h"
 #include "SessionTable.h"
 
 #include <atomic>
@@ -32,6 +33,7 @@ struct ServerSettings {
     LoginThrottle::Settings loginThrottle;
     /// Receives one line per request, never with credentials or values.
     std::function<void(const std::string&)> log;
+    RequestLimits limits;
 };
 
 class AppServer {

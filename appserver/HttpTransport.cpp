@@ -1,81 +1,565 @@
 #include "HttpTransport.h"
+#include "HttpTransport_p.h"
 
 #include "AppServer.h"
 
-#include <httplib.h>
+#include <microhttpd.h>
+#include <nlohmann/json.hpp>
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace appsrv {
 
+namespace http {
+
+WorkerPool::WorkerPool(std::size_t threads, std::size_t maxQueued) : maxQueued_(maxQueued) {
+    for (std::size_t i = 0; i < threads; ++i) {
+        threads_.emplace_back([this] { Run(); });
+    }
+}
+
+WorkerPool::~WorkerPool() {
+    Stop();
+}
+
+bool WorkerPool::Submit(Job job) {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_ || queue_.size() >= maxQueued_) {
+            return false;
+        }
+        queue_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+    return true;
+}
+
+void WorkerPool::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (auto& thread : threads_) {
+        thread.join();
+    }
+    threads_.clear();
+}
+
+void WorkerPool::Run() {
+    for (;;) {
+        Job job;
+        bool stopping = false;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) {
+                return;
+            }
+            job = std::move(queue_.front());
+            queue_.pop_front();
+            stopping = stopping_;
+        }
+        job(stopping);
+    }
+}
+
+void ConnectionState::Enter(Phase next) {
+    // The start first: the watch reads the phase, then its start.
+    since = Clock::now().time_since_epoch().count();
+    phase = next;
+}
+
+ConnectionWatch::ConnectionWatch(std::chrono::seconds requestTimeout,
+                                 std::chrono::seconds keepAlive,
+                                 std::function<void(const std::string&)> log)
+    : requestTimeout_(requestTimeout), keepAlive_(keepAlive), log_(std::move(log)) {
+    thread_ = std::thread([this] { Run(); });
+}
+
+ConnectionWatch::~ConnectionWatch() {
+    Stop();
+}
+
+void ConnectionWatch::Add(ConnectionState* state) {
+    std::lock_guard lock(mutex_);
+    connections_.insert(state);
+}
+
+void ConnectionWatch::Remove(ConnectionState* state) {
+    std::lock_guard lock(mutex_);
+    connections_.erase(state);
+}
+
+void ConnectionWatch::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void ConnectionWatch::Run() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        wake_.wait_for(lock, std::chrono::milliseconds(250));
+        if (!stopping_) {
+            CutOverdue(Clock::now());
+        }
+    }
+}
+
+// The library closes a socket only after telling us the connection ended, so
+// a socket in the set is still its connection's; comparing the peer as well
+// keeps a reused descriptor from ever being cut by mistake.
+bool ConnectionWatch::StillSamePeer(const ConnectionState& state) {
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    if (getpeername(state.fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) {
+        return false;
+    }
+    return length == state.peerLength && std::memcmp(&peer, &state.peer, length) == 0;
+}
+
+void ConnectionWatch::CutOverdue(Clock::time_point now) {
+    for (ConnectionState* state : connections_) {
+        const Phase phase = state->phase;
+        const auto since = Clock::time_point(Clock::duration(state->since.load()));
+        const bool overdue = (phase == Phase::Receiving && now - since > requestTimeout_) ||
+                             (phase == Phase::Idle && now - since > keepAlive_);
+        if (!overdue || state->fd < 0 || !StillSamePeer(*state)) {
+            continue;
+        }
+        shutdown(state->fd, SHUT_RDWR);
+        state->fd = -1; // cut once
+        if (phase == Phase::Receiving && log_) {
+            log_("conexión de " + state->address + " cortada: la petición no llegó completa en " +
+                 std::to_string(requestTimeout_.count()) + " s");
+        }
+    }
+}
+
+} // namespace http
+
 namespace {
-constexpr std::size_t kMaxRequestBytes = 16 * 1024 * 1024;
+
+using http::Clock;
+using http::ConnectionState;
+using http::Phase;
+
+std::size_t IoThreadCount(int configured) {
+    if (configured > 0) {
+        return static_cast<std::size_t>(configured);
+    }
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 4, 2, 8);
+}
 
 std::size_t WorkerCount(int configured) {
-    if (configured > 0)
+    if (configured > 0) {
         return static_cast<std::size_t>(configured);
+    }
     return std::max<std::size_t>(32, 2 * std::thread::hardware_concurrency());
 }
+
+std::string ErrorText(const std::string& message) {
+    return nlohmann::json{{"error", {{"class", "Exception"}, {"message", message}}}}.dump();
+}
+
+std::string TooLargeMessage(long long limit) {
+    return "La petición al servidor de aplicaciones es demasiado grande: se admiten " +
+           std::to_string(limit) + " bytes como máximo.";
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::ostringstream out;
+    out << in.rdbuf();
+    text = out.str();
+    return !text.empty();
+}
+
+std::string PrintableAddress(const sockaddr* address) {
+    char text[INET6_ADDRSTRLEN] = "?";
+    if (address && address->sa_family == AF_INET) {
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text,
+                  sizeof text);
+    } else if (address && address->sa_family == AF_INET6) {
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text,
+                  sizeof text);
+    }
+    return text;
+}
+
+ConnectionState* StateOf(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info ? static_cast<ConnectionState*>(info->socket_context) : nullptr;
+}
+
+/// One request on its way through the server.
+struct Exchange {
+    ConnectionState* state = nullptr;
+    MHD_Connection* connection = nullptr;
+    std::string path;
+    bool headersSeen = false;
+    bool submitted = false;
+    bool tooLarge = false;
+    std::string body;
+    // Filled by the worker before it resumes the connection.
+    int status = MHD_HTTP_OK;
+    std::string answer;
+    std::atomic<bool> ready{false};
+    Clock::time_point start = Clock::now();
+};
+
 } // namespace
 
 struct HttpTransport::Impl {
     AppServer& server;
     ListenOptions options;
-    std::unique_ptr<httplib::Server> http;
+    MHD_Daemon* daemon = nullptr;
+    std::unique_ptr<http::WorkerPool> workers;
+    std::unique_ptr<http::ConnectionWatch> watch;
+    std::string cert;
+    std::string key;
+    std::mutex stopMutex;
+    std::condition_variable stopWake;
+    bool stopRequested = false;
+    std::once_flag shutDownOnce;
 
-    void Route(const char* path) {
-        http->Post(
-            path, [this, path](const httplib::Request& request, httplib::Response& response) {
-                const auto start = std::chrono::steady_clock::now();
-                const std::string answer = server.Handle(path, request.body, request.remote_addr);
-                response.set_content(answer, "application/json");
-                if (options.log) {
-                    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        std::chrono::steady_clock::now() - start)
-                                        .count();
-                    options.log("POST " + std::string(path) + " de " + request.remote_addr + " " +
-                                std::to_string(request.body.size()) + "B -> " +
-                                std::to_string(answer.size()) + "B " + std::to_string(ms) + "ms");
-                }
-            });
+    Impl(AppServer& s, ListenOptions o) : server(s), options(std::move(o)) {}
+
+    void Log(const std::string& line) const {
+        if (options.log) {
+            options.log(line);
+        }
     }
+
+    MHD_Result Answer(MHD_Connection* connection, Exchange& exchange, int status,
+                      std::string text) {
+        auto* owned = new std::string(std::move(text));
+        MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
+            owned->size(), owned->data(), [](void* p) { delete static_cast<std::string*>(p); },
+            owned);
+        if (!response) {
+            delete owned;
+            return MHD_NO;
+        }
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "application/json");
+        if (exchange.state) {
+            const unsigned limit = static_cast<unsigned>(std::max(1, options.keepAliveMaxCount));
+            if (++exchange.state->requests >= limit) {
+                MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+            }
+            exchange.state->Enter(Phase::Answering);
+        }
+        const MHD_Result queued = MHD_queue_response(connection, status, response);
+        MHD_destroy_response(response);
+        return queued;
+    }
+
+    MHD_Result Refuse(MHD_Connection* connection, Exchange& exchange, int status,
+                      const std::string& message) {
+        Log("POST " + exchange.path + " de " + (exchange.state ? exchange.state->address : "?") +
+            " rechazada (" + std::to_string(status) + "): " + message);
+        return Answer(connection, exchange, status, ErrorText(message));
+    }
+
+    MHD_Result OnHeaders(MHD_Connection* connection, Exchange& exchange, const char* method) {
+        if (std::strcmp(method, MHD_HTTP_METHOD_POST) != 0) {
+            return Refuse(connection, exchange, MHD_HTTP_METHOD_NOT_ALLOWED,
+                          "El servidor de aplicaciones solo atiende peticiones POST.");
+        }
+        if (exchange.path != "/call" && exchange.path != "/provider") {
+            return Refuse(connection, exchange, MHD_HTTP_NOT_FOUND,
+                          "Ruta desconocida del servidor de aplicaciones: " + exchange.path);
+        }
+        const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
+                                                         MHD_HTTP_HEADER_CONTENT_LENGTH);
+        // A body somewhat over the limit is read and dropped, so a client that
+        // writes it whole before reading still gets the refusal; one far over
+        // it is refused at once and its connection closed unread.
+        if (length && std::strtoll(length, nullptr, 10) / 4 > options.maxBodyBytes) {
+            return Refuse(connection, exchange, MHD_HTTP_CONTENT_TOO_LARGE,
+                          TooLargeMessage(options.maxBodyBytes));
+        }
+        return MHD_YES;
+    }
+
+    // Body pieces of any transfer encoding (a chunked body has no length to
+    // check up front): past the limit the rest is read and dropped, so the
+    // memory stays bounded and the client still gets the refusal.
+    void OnBodyPiece(Exchange& exchange, const char* data, std::size_t size) {
+        if (exchange.tooLarge) {
+            return;
+        }
+        if (static_cast<long long>(exchange.body.size() + size) > options.maxBodyBytes) {
+            exchange.tooLarge = true;
+            std::string().swap(exchange.body);
+            return;
+        }
+        exchange.body.append(data, size);
+    }
+
+    MHD_Result Submit(MHD_Connection* connection, Exchange& exchange) {
+        exchange.submitted = true;
+        if (exchange.state) {
+            exchange.state->Enter(Phase::Working);
+        }
+        MHD_suspend_connection(connection);
+        const bool queued =
+            workers->Submit([this, &exchange](bool stopping) { Work(exchange, stopping); });
+        if (!queued) {
+            exchange.status = MHD_HTTP_SERVICE_UNAVAILABLE;
+            exchange.answer = ErrorText(
+                "El servidor de aplicaciones está ocupado: hay demasiadas peticiones en espera. "
+                "Inténtelo de nuevo en unos segundos.");
+            exchange.ready = true;
+            MHD_resume_connection(connection);
+        }
+        return MHD_YES;
+    }
+
+    void Work(Exchange& exchange, bool stopping) {
+        if (stopping) {
+            exchange.status = MHD_HTTP_SERVICE_UNAVAILABLE;
+            exchange.answer = ErrorText("El servidor de aplicaciones se está deteniendo.");
+        } else {
+            exchange.answer = server.Handle(exchange.path, exchange.body,
+                                            exchange.state ? exchange.state->address : "");
+            LogExchange(exchange);
+        }
+        std::string().swap(exchange.body);
+        exchange.ready = true;
+        MHD_resume_connection(exchange.connection);
+    }
+
+    void LogExchange(const Exchange& exchange) const {
+        if (!options.log) {
+            return;
+        }
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - exchange.start)
+                .count();
+        options.log("POST " + exchange.path + " de " +
+                    (exchange.state ? exchange.state->address : std::string("?")) + " " +
+                    std::to_string(exchange.body.size()) + "B -> " +
+                    std::to_string(exchange.answer.size()) + "B " + std::to_string(ms) + "ms");
+    }
+
+    MHD_Result OnRequest(MHD_Connection* connection, const char* url, const char* method,
+                         const char* data, std::size_t* size, void** context) {
+        auto* exchange = static_cast<Exchange*>(*context);
+        if (!exchange) {
+            exchange = new Exchange;
+            exchange->state = StateOf(connection);
+            *context = exchange;
+        }
+        if (!exchange->headersSeen) {
+            exchange->headersSeen = true;
+            exchange->connection = connection;
+            exchange->path = url ? url : "";
+            return OnHeaders(connection, *exchange, method);
+        }
+        if (*size > 0) {
+            OnBodyPiece(*exchange, data, *size);
+            *size = 0;
+            return MHD_YES;
+        }
+        if (exchange->ready) {
+            return Answer(connection, *exchange, exchange->status, std::move(exchange->answer));
+        }
+        if (exchange->submitted) {
+            return MHD_YES;
+        }
+        if (exchange->tooLarge) {
+            return Refuse(connection, *exchange, MHD_HTTP_CONTENT_TOO_LARGE,
+                          TooLargeMessage(options.maxBodyBytes));
+        }
+        return Submit(connection, *exchange);
+    }
+
+    void OnConnection(MHD_Connection* connection, void** socketContext,
+                      MHD_ConnectionNotificationCode code) {
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+            auto* state = new ConnectionState;
+            if (const auto* info =
+                    MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)) {
+                state->fd = info->connect_fd;
+            }
+            state->peerLength = sizeof state->peer;
+            if (getpeername(state->fd, reinterpret_cast<sockaddr*>(&state->peer),
+                            &state->peerLength) != 0) {
+                state->fd = -1;
+            }
+            state->address = PrintableAddress(reinterpret_cast<sockaddr*>(&state->peer));
+            state->Enter(Phase::Receiving);
+            *socketContext = state;
+            watch->Add(state);
+        } else if (auto* state = static_cast<ConnectionState*>(*socketContext)) {
+            watch->Remove(state);
+            delete state;
+            *socketContext = nullptr;
+        }
+    }
+
+    void* OnRequestLine(MHD_Connection* connection) {
+        auto* exchange = new Exchange;
+        exchange->state = StateOf(connection);
+        // A kept-alive connection's next request: from here it must arrive in
+        // time (a new connection's first request is timed from the connect).
+        if (exchange->state && exchange->state->phase == Phase::Idle) {
+            exchange->state->Enter(Phase::Receiving);
+        }
+        return exchange;
+    }
+
+    void OnCompleted(void** context) {
+        auto* exchange = static_cast<Exchange*>(*context);
+        if (exchange && exchange->state) {
+            exchange->state->Enter(Phase::Idle);
+        }
+        delete exchange;
+        *context = nullptr;
+    }
+
+    bool Start(const sockaddr* address, bool ipv6, std::string& reason);
+    void ShutDown();
 };
 
-HttpTransport::HttpTransport(AppServer& server, ListenOptions options)
-    : impl_(std::make_unique<Impl>(Impl{server, std::move(options), nullptr})) {
-    if (!impl_->options.tlsCert.empty() && !impl_->options.tlsKey.empty()) {
-        impl_->http = std::make_unique<httplib::SSLServer>(impl_->options.tlsCert.c_str(),
-                                                           impl_->options.tlsKey.c_str());
-    } else {
-        impl_->http = std::make_unique<httplib::Server>();
-    }
-    impl_->http->set_payload_max_length(kMaxRequestBytes);
-    impl_->http->set_keep_alive_max_count(
-        static_cast<std::size_t>(std::max(1, impl_->options.keepAliveMaxCount)));
-    const std::size_t workers = WorkerCount(impl_->options.workerThreads);
-    impl_->http->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
-    impl_->http->set_tcp_nodelay(true);
-    impl_->http->set_read_timeout(60, 0);
-    impl_->http->set_keep_alive_timeout(impl_->options.keepAliveSeconds);
-    impl_->Route("/call");
-    impl_->Route("/provider");
+namespace {
+
+MHD_Result AccessHandler(void* cls, MHD_Connection* connection, const char* url, const char* method,
+                         const char* /*version*/, const char* data, std::size_t* size,
+                         void** context) {
+    return static_cast<HttpTransport::Impl*>(cls)->OnRequest(connection, url, method, data, size,
+                                                             context);
 }
 
-HttpTransport::~HttpTransport() = default;
+void ConnectionNotice(void* cls, MHD_Connection* connection, void** socketContext,
+                      MHD_ConnectionNotificationCode code) {
+    static_cast<HttpTransport::Impl*>(cls)->OnConnection(connection, socketContext, code);
+}
 
-bool HttpTransport::Bind(std::string& reason) {
-    if (!impl_->http->is_valid()) {
-        reason = "no se pudieron cargar el certificado o la clave TLS";
+void* RequestLineNotice(void* cls, const char* /*uri*/, MHD_Connection* connection) {
+    return static_cast<HttpTransport::Impl*>(cls)->OnRequestLine(connection);
+}
+
+void CompletedNotice(void* cls, MHD_Connection* /*connection*/, void** context,
+                     MHD_RequestTerminationCode /*code*/) {
+    static_cast<HttpTransport::Impl*>(cls)->OnCompleted(context);
+}
+
+MHD_OptionItem Option(MHD_OPTION option, intptr_t value, void* pointer = nullptr) {
+    return MHD_OptionItem{option, value, pointer};
+}
+
+} // namespace
+
+bool HttpTransport::Impl::Start(const sockaddr* address, bool ipv6, std::string& reason) {
+    const auto& o = options;
+    std::vector<MHD_OptionItem> items = {
+        Option(MHD_OPTION_SOCK_ADDR, 0, const_cast<sockaddr*>(address)),
+        Option(MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(IoThreadCount(o.ioThreads))),
+        Option(MHD_OPTION_CONNECTION_LIMIT, std::max(1, o.maxConnections)),
+        Option(MHD_OPTION_PER_IP_CONNECTION_LIMIT, std::max(0, o.maxConnectionsPerAddress)),
+        Option(MHD_OPTION_CONNECTION_MEMORY_LIMIT, std::max(4096, o.maxHeaderBytes)),
+        // The library's own inactivity limit: an answer nobody reads is cut.
+        Option(MHD_OPTION_CONNECTION_TIMEOUT, std::max(1, o.requestTimeoutSeconds)),
+        Option(MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024),
+        Option(MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&ConnectionNotice), this),
+        Option(MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&RequestLineNotice), this),
+        Option(MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&CompletedNotice), this),
+    };
+    unsigned int flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME;
+    if (ipv6) {
+        flags |= MHD_USE_IPv6;
+    }
+    if (!o.tlsCert.empty() && !o.tlsKey.empty()) {
+        if (!ReadWholeFile(o.tlsCert, cert) || !ReadWholeFile(o.tlsKey, key)) {
+            reason = "no se pudieron cargar el certificado o la clave TLS";
+            return false;
+        }
+        flags |= MHD_USE_TLS;
+        items.push_back(Option(MHD_OPTION_HTTPS_MEM_CERT, 0, cert.data()));
+        items.push_back(Option(MHD_OPTION_HTTPS_MEM_KEY, 0, key.data()));
+    }
+    items.push_back(Option(MHD_OPTION_END, 0));
+    workers = std::make_unique<http::WorkerPool>(
+        WorkerCount(o.workerThreads), static_cast<std::size_t>(std::max(1, o.maxQueuedRequests)));
+    watch = std::make_unique<http::ConnectionWatch>(
+        std::chrono::seconds(std::max(1, o.requestTimeoutSeconds)),
+        std::chrono::seconds(std::max(1, o.keepAliveSeconds)), o.log);
+    daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, &AccessHandler, this, MHD_OPTION_ARRAY,
+                              items.data(), MHD_OPTION_END);
+    if (!daemon) {
+        reason = "no se pudo escuchar en " + o.host + ":" + std::to_string(o.port) +
+                 (cert.empty() ? "" : " (o el certificado o la clave TLS no son válidos)");
+        workers.reset();
+        watch.reset();
         return false;
     }
+    return true;
+}
+
+void HttpTransport::Impl::ShutDown() {
+    std::call_once(shutDownOnce, [this] {
+        // The statements being run finish and are answered; queued requests
+        // are answered with a refusal; then every connection closes.
+        if (workers) {
+            workers->Stop();
+        }
+        if (daemon) {
+            MHD_stop_daemon(daemon);
+            daemon = nullptr;
+        }
+        if (watch) {
+            watch->Stop();
+        }
+    });
+}
+
+HttpTransport::HttpTransport(AppServer& server, ListenOptions options)
+    : impl_(std::make_unique<Impl>(server, std::move(options))) {}
+
+HttpTransport::~HttpTransport() {
+    impl_->ShutDown();
+}
+
+bool HttpTransport::Bind(std::string& reason) {
     const auto& o = impl_->options;
-    if (o.port == 0) {
-        port_ = impl_->http->bind_to_any_port(o.host.c_str());
-    } else if (impl_->http->bind_to_port(o.host.c_str(), o.port)) {
-        port_ = o.port;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(o.port);
+    if (getaddrinfo(o.host.empty() ? nullptr : o.host.c_str(), service.c_str(), &hints, &found) !=
+            0 ||
+        !found) {
+        reason = "no se pudo resolver la dirección de escucha " + o.host;
+        return false;
     }
+    const bool started = impl_->Start(found->ai_addr, found->ai_family == AF_INET6, reason);
+    freeaddrinfo(found);
+    if (!started) {
+        return false;
+    }
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(impl_->daemon, MHD_DAEMON_INFO_BIND_PORT);
+    port_ = info ? info->port : 0;
     if (port_ <= 0) {
         reason = "no se pudo escuchar en " + o.host + ":" + std::to_string(o.port);
         return false;
@@ -84,11 +568,19 @@ bool HttpTransport::Bind(std::string& reason) {
 }
 
 void HttpTransport::Serve() {
-    impl_->http->listen_after_bind();
+    {
+        std::unique_lock lock(impl_->stopMutex);
+        impl_->stopWake.wait(lock, [this] { return impl_->stopRequested; });
+    }
+    impl_->ShutDown();
 }
 
 void HttpTransport::Stop() {
-    impl_->http->stop();
+    {
+        std::lock_guard lock(impl_->stopMutex);
+        impl_->stopRequested = true;
+    }
+    impl_->stopWake.notify_all();
 }
 
 } // namespace appsrv

@@ -39,6 +39,34 @@ bool ParseInt(const std::string& text, int& out, int low, int high) {
     return true;
 }
 
+struct IntegerSetting {
+    int* target;
+    int low;
+    int high;
+};
+
+/// The numeric limits of connections and requests, by key.
+std::map<std::string, IntegerSetting> IntegerSettings(ServerOptions& o) {
+    constexpr int kMaxBytes = 1024 * 1024 * 1024;
+    return {
+        {"workers", {&o.workers, 0, 4096}},
+        {"io-threads", {&o.ioThreads, 0, 256}},
+        {"max-connections", {&o.maxConnections, 1, 1000000}},
+        {"max-connections-per-address", {&o.maxConnectionsPerAddress, 0, 1000000}},
+        {"max-queued-requests", {&o.maxQueuedRequests, 1, 1000000}},
+        {"max-header-bytes", {&o.maxHeaderBytes, 4096, 16 * 1024 * 1024}},
+        {"max-body-bytes", {&o.maxBodyBytes, 1024, kMaxBytes}},
+        {"request-timeout", {&o.requestTimeoutSeconds, 1, 3600}},
+        {"keep-alive", {&o.keepAliveSeconds, 1, 3600}},
+        {"max-json-elements", {&o.maxJsonElements, 100, 100000000}},
+        {"max-parameters", {&o.maxParameters, 1, 1000000}},
+        {"max-value-bytes", {&o.maxValueBytes, 16, kMaxBytes}},
+        {"max-statement-bytes", {&o.maxStatementBytes, 64, kMaxBytes}},
+        {"statement-timeout", {&o.statementTimeoutSeconds, 1, 24 * 60 * 60}},
+        {"login-lock-ms", {&o.loginLockMs, 1, 24 * 60 * 60 * 1000}},
+    };
+}
+
 /// Applies one setting; the same keys serve the file and the options.
 bool Apply(const std::string& key, const std::string& value, ServerOptions& o, std::string& error) {
     bool ok = true;
@@ -59,16 +87,15 @@ bool Apply(const std::string& key, const std::string& value, ServerOptions& o, s
         ok = !value.empty();
     } else if (key == "idle-minutes") {
         ok = ParseInt(value, o.idleMinutes, 1, 24 * 60);
-    } else if (key == "statement-timeout") {
-        ok = ParseInt(value, o.statementTimeoutSeconds, 1, 24 * 60 * 60);
-    } else if (key == "login-lock-ms") {
-        ok = ParseInt(value, o.loginLockMs, 1, 24 * 60 * 60 * 1000);
     } else if (key == "threads") {
         ok = ParseInt(value, o.threadCount, 1, 1024);
     } else if (key == "trace") {
         ok = ParseBool(value, o.trace);
     } else if (key == "database-password") {
         o.databasePassword = value;
+    } else if (const auto limits = IntegerSettings(o); limits.count(key) != 0) {
+        const IntegerSetting& limit = limits.at(key);
+        ok = ParseInt(value, *limit.target, limit.low, limit.high);
     } else {
         error = "Opción desconocida: " + key;
         return false;
@@ -175,6 +202,20 @@ std::string ServerUsage() {
            "  --statement-timeout N        segundos como máximo por consulta de proveedor (30)\n"
            "  --login-lock-ms N            ingreso cerrado tras 5 intentos fallidos, en ms "
            "(60000, se duplica con cada fallo siguiente)\n"
+           "Límites (0 en workers/io-threads: según los procesadores):\n"
+           "  --workers N                  hilos que atienden peticiones\n"
+           "  --io-threads N               hilos de red\n"
+           "  --max-connections N          conexiones en total (4096)\n"
+           "  --max-connections-per-address N   por dirección de cliente (1024; 0: sin límite)\n"
+           "  --max-queued-requests N      peticiones en espera de un hilo (4096)\n"
+           "  --max-header-bytes N         tamaño de la cabecera (32768)\n"
+           "  --max-body-bytes N           tamaño del cuerpo (16777216)\n"
+           "  --request-timeout S          plazo para recibir una petición completa (30)\n"
+           "  --keep-alive S               cierre de una conexión inactiva (5)\n"
+           "  --max-json-elements N        elementos JSON de una petición (100000)\n"
+           "  --max-parameters N           parámetros de una solicitud al proveedor (1000)\n"
+           "  --max-value-bytes N          tamaño de un valor (1048576)\n"
+           "  --max-statement-bytes N      tamaño del texto de una consulta (262144)\n"
            "La contraseña de la base de datos: VM_DB_PASSWORD o database-password en el archivo.\n";
 }
 

@@ -22,6 +22,21 @@ struct ServerOptions {
     bool trace = false;
     std::string databasePassword; // from the settings file or VM_DB_PASSWORD only
     bool showHelp = false;
+
+    // Connections and requests (defaults as in ListenOptions and RequestLimits).
+    int workers = 0;   // 0: twice the processors, at least 32
+    int ioThreads = 0; // 0: a quarter of the processors, 2 to 8
+    int maxConnections = 4096;
+    int maxConnectionsPerAddress = 1024; // 0: no limit
+    int maxQueuedRequests = 4096;
+    int maxHeaderBytes = 32 * 1024;
+    int maxBodyBytes = 16 * 1024 * 1024;
+    int requestTimeoutSeconds = 30;
+    int keepAliveSeconds = 5;
+    int maxJsonElements = 100000;
+    int maxParameters = 1000;
+    int maxValueBytes = 1024 * 1024;
+    int maxStatementBytes = 256 * 1024;
 };
 
 /// Reads the settings file named by --settings (if any), then the options.

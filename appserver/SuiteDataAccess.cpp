@@ -3,6 +3,8 @@
 #include "ServerError.h"
 #include "data/SuiteData.h"
 
+#include "DemoData.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -119,6 +121,12 @@ std::shared_ptr<DataAccess> OpenSuiteData(const std::string& url, bool demoData,
         target = EmbeddedDatabasePath();
         withDemo = true;
         QDir().mkpath(QFileInfo(QString::fromStdString(target)).absolutePath());
+        // Built aside and linked into place: several programs may start at once.
+        try {
+            suitedb::CreateDemoDatabaseFile(target);
+        } catch (const suitedb::DatabaseError& e) {
+            throw ServerError("EDatabaseError", e.what());
+        }
     }
     DataLimits limits;
     limits.statementTimeoutMs = std::max(1, statementTimeoutSeconds) * 1000;

@@ -38,11 +38,30 @@ appsrv::ServerSettings SettingsOf(const appsrv::ServerOptions& o) {
     s.loginThrottle.firstLock = std::chrono::milliseconds(o.loginLockMs);
     s.setAppserverChoosesData = false;
     s.log = LogLine;
+    s.limits.maxBodyBytes = static_cast<std::size_t>(o.maxBodyBytes);
+    s.limits.maxJsonElements = static_cast<std::size_t>(o.maxJsonElements);
+    s.limits.maxParameters = static_cast<std::size_t>(o.maxParameters);
+    s.limits.maxValueBytes = static_cast<std::size_t>(o.maxValueBytes);
+    s.limits.maxStatementBytes = static_cast<std::size_t>(o.maxStatementBytes);
     return s;
 }
 
+void ApplyConnectionLimits(const appsrv::ServerOptions& o, appsrv::ListenOptions& listen) {
+    listen.workerThreads = o.workers;
+    listen.ioThreads = o.ioThreads;
+    listen.maxConnections = o.maxConnections;
+    listen.maxConnectionsPerAddress = o.maxConnectionsPerAddress;
+    listen.maxQueuedRequests = o.maxQueuedRequests;
+    listen.maxHeaderBytes = o.maxHeaderBytes;
+    listen.maxBodyBytes = o.maxBodyBytes;
+    listen.requestTimeoutSeconds = o.requestTimeoutSeconds;
+    listen.keepAliveSeconds = o.keepAliveSeconds;
+}
+
 /// Blocks SIGINT/SIGTERM in every thread; a watcher thread receives them.
+/// A client that goes away mid-answer must not end the process either.
 sigset_t BlockStopSignals() {
+    std::signal(SIGPIPE, SIG_IGN);
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
@@ -92,6 +111,7 @@ int main(int argc, char** argv) {
     listen.tlsCert = options.tlsCert;
     listen.tlsKey = options.tlsKey;
     listen.log = LogLine;
+    ApplyConnectionLimits(options, listen);
     appsrv::HttpTransport http(server, listen);
     if (!http.Bind(error)) {
         std::cerr << "No se pudo iniciar el servidor: " << error << "\n";

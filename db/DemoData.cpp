@@ -6,11 +6,18 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlError>
 
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace suitedb {
 
@@ -388,6 +395,42 @@ DemoSummary FillDemoData(QSqlDatabase& db, Engine /*engine*/, const DemoOptions&
         db.rollback();
         throw;
     }
+}
+
+void CreateDemoDatabaseFile(const std::string& path) {
+    if (QFileInfo::exists(QString::fromStdString(path)))
+        return;
+    const std::string building = path + ".nuevo-" + std::to_string(getpid()) + "-" +
+                                 std::to_string(QRandomGenerator::system()->generate());
+    const QString connection = QString::fromStdString("demo-build-" + building);
+    auto removeBuilding = [&] {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            std::remove((building + suffix).c_str());
+    };
+    try {
+        {
+            DatabaseTarget target;
+            target.engine = Engine::SQLite;
+            target.sqlitePath = building;
+            QSqlDatabase db = OpenConnection(target, connection);
+            CreateSchema(db, Engine::SQLite);
+            FillDemoData(db, Engine::SQLite, DemoOptions{});
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+    } catch (...) {
+        QSqlDatabase::removeDatabase(connection);
+        removeBuilding();
+        throw;
+    }
+    // link() never replaces: when another program got there first, its
+    // database stays and this one is dropped.
+    const bool linked = link(building.c_str(), path.c_str()) == 0 || errno == EEXIST;
+    const int reason = errno;
+    removeBuilding();
+    if (!linked)
+        throw DatabaseError("No se pudo crear la base de datos de demostración " + path + ": " +
+                            std::strerror(reason));
 }
 
 } // namespace suitedb

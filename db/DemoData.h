@@ -42,4 +42,11 @@ struct DemoSummary {
 // Fills an empty database (schema already created) in one transaction.
 DemoSummary FillDemoData(QSqlDatabase& db, Engine engine, const DemoOptions& options);
 
+// Makes the SQLite file at path a demo database when it does not exist yet.
+// The database is built in a temporary file beside it and linked into place
+// only when whole, so programs starting at the same moment each find either
+// no file (and build their own, the first link winning) or a complete one.
+// Throws DatabaseError.
+void CreateDemoDatabaseFile(const std::string& path);
+
 } // namespace suitedb

@@ -6,17 +6,8 @@
 #include "rtl/SysUtils.h"
 #include "vcl/Classes.h"
 
-#ifdef VM_HAVE_DNMZELBO
 #include "DNmZelbo.h"
-#endif
-#ifdef VM_HAVE_BANDED
 #include "RNmZelbo.h"
-#endif
-#ifndef VM_HAVE_DNMZELBO
-struct IParametrosReporte {
-    virtual ~IParametrosReporte() = default;
-};
-#endif
 
 using namespace rtl;
 
@@ -26,7 +17,6 @@ namespace {
 
 const QString kSinFecha = QStringLiteral("Unknow");
 
-#ifdef VM_HAVE_DNMZELBO
 // What the data module reads of this form, through the form's public members.
 class ParametrosDeForma final : public IParametrosReporte {
 public:
@@ -44,7 +34,6 @@ public:
 private:
     TFrmNmZelbo& m_forma;
 };
-#endif
 
 // The appended ordering belongs to one run only: the SQL lines are put back
 // when the run ends, so the next press sees the selection as it was.
@@ -69,17 +58,13 @@ private:
 TFrmNmZelbo::TFrmNmZelbo(vcl::TComponent* owner) : TfrmFormaReporte(owner) {
     if (!FrmNmZelbo)
         FrmNmZelbo = this;
-#ifdef VM_HAVE_DNMZELBO
     m_parametros = std::make_unique<ParametrosDeForma>(*this);
     gParametrosReporte = m_parametros.get();
-#endif
 }
 
 TFrmNmZelbo::~TFrmNmZelbo() {
-#ifdef VM_HAVE_DNMZELBO
     if (gParametrosReporte == m_parametros.get())
         gParametrosReporte = nullptr;
-#endif
     if (FrmNmZelbo == this)
         FrmNmZelbo = nullptr;
 }
@@ -94,12 +79,10 @@ remote::SClientDataSet* TFrmNmZelbo::Seleccion() const {
 
 void TFrmNmZelbo::FormCreate(vcl::TObject* Sender) {
     gStCodPrograma = QStringLiteral("VNmZelbo");
-#ifdef VM_HAVE_DNMZELBO
     if (DtmNmZelbo) {
         DtsFrm->SetDataSet(DtmNmZelbo->QryNmEntid);
         DBQbe1->SetDataset(DtmNmZelbo->QryNmEntid);
     }
-#endif
     TfrmFormaReporte::FormCreate(Sender);
     const TDateTime hoy = Date();
     if (DtmGnLibre) {
@@ -111,7 +94,6 @@ void TFrmNmZelbo::FormCreate(vcl::TObject* Sender) {
 
 void TFrmNmZelbo::cmbEmpresaChange(vcl::TObject* Sender) {
     TfrmFormaReporte::cmbEmpresaChange(Sender);
-#ifdef VM_HAVE_DNMZELBO
     if (!DtmNmZelbo)
         return;
     remote::SClientDataSet* empresa = DtmNmZelbo->QryGnEmpre;
@@ -120,7 +102,6 @@ void TFrmNmZelbo::cmbEmpresaChange(vcl::TObject* Sender) {
         .ParamByName(QStringLiteral("PSM_COD_EMPR"))
         .SetValue(Variant(static_cast<int>(static_cast<int16_t>(vcl::Application().Tag))));
     empresa->Open();
-#endif
 }
 
 void TFrmNmZelbo::ValidarFechas() {
@@ -128,20 +109,16 @@ void TFrmNmZelbo::ValidarFechas() {
         throw Exception(QStringLiteral("Fecha Inicial no tiene un formato válido de Fecha"));
     if (!DtmGnLibre->EsFecha(Variant(EdtFecFina->Text())))
         throw Exception(QStringLiteral("Fecha Final no tiene un formato válido de Fecha"));
-#ifdef VM_HAVE_DNMZELBO
     gDtFecInic = StrToDateTime(EdtFecInic->Text());
     gDtFecFina = StrToDateTime(EdtFecFina->Text());
-#endif
 }
 
 void TFrmNmZelbo::BtnReporteClick(vcl::TObject* /*Sender*/) {
     remote::SClientDataSet* seleccion = Seleccion();
     const QString textoComando = seleccion ? seleccion->StatementText() : QString();
     ValidarFechas();
-#ifdef VM_HAVE_BANDED
     if (RptNmZelbo)
         AjustarOrientacionRptNmZelbo(*RptNmZelbo);
-#endif
     if (!seleccion)
         return;
     seleccion->Close();
@@ -161,7 +138,6 @@ void TFrmNmZelbo::BtnReporteClick(vcl::TObject* /*Sender*/) {
 }
 
 void TFrmNmZelbo::MostrarReporte() {
-#ifdef VM_HAVE_DNMZELBO
     if (!DtmNmZelbo)
         return;
     remote::SClientDataSet* reporte = DtmNmZelbo->QryRepor1;
@@ -184,7 +160,6 @@ void TFrmNmZelbo::MostrarReporte() {
         elegido = DtmNmZelbo->frxRNmZelbo1;
     if (elegido)
         elegido->ShowReport();
-#endif
 }
 
 void TFrmNmZelbo::VnFecInicClick(vcl::TObject* /*Sender*/) {

@@ -57,7 +57,7 @@ private:
     QString FechaElegida(suite::TVnFecha* selector) const;
     remote::SClientDataSet* Seleccion() const;
 
-    // The data module's view of this form (when the data module is built).
+    // The data module's view of this form.
     std::unique_ptr<IParametrosReporte> m_parametros;
 };
 

@@ -1,32 +1,17 @@
-// The library project: the twelve entry points the host calls, and the
-// creation and release of the module's instances.
+// The library project: the twelve entry points the host calls. The load keeps
+// the host's texts and creates the module's instances (CNmZelboFormas.cpp);
+// the unload frees them.
+
+#include "CNmZelbo.h"
 
 #include "SepararFiltro.h"
 #include "UPARAREP.h"
 #include "UPARAREP_Session.h"
 #include "host/ModuleExports.h"
-#include "rtl/Exceptions.h"
 #include "rtl/OleStr.h"
 #include "rtl/SysUtils.h"
-#include "vcl/Forms.h"
-
-#ifdef VM_HAVE_UGNLIBRE
-#include "general/UGnLibre.h"
-#endif
-#ifdef VM_HAVE_DNMZELBO
-#include "DNmZelbo.h"
-#endif
-#ifdef VM_HAVE_UNMZELBO
-#include "UNmZelbo.h"
-#endif
-#ifdef VM_HAVE_BANDED
-#include "RNmDrusk1.h"
-#include "RNmZelbo.h"
-#endif
 
 #include <QCoreApplication>
-
-#include <exception>
 
 using namespace rtl;
 
@@ -39,47 +24,6 @@ const char16_t kNombreNet[] = u"VNmZelboBD.VNmZelbo";
 const char16_t kTokenNet[] = u"5a1c9e3f7b2d4086";
 const char16_t kGuidCom[] = u"{3E7D9A41-6C2B-4F85-9D30-7A1E5B8C2F64}";
 const char16_t kNombreCom[] = u"VNmZelbo.VNmZelboDmr";
-
-// A failure must never unwind into the host: it goes to the application's
-// exception handling (the host's error display once the session installed it).
-template <class F> void Protegido(F&& paso) {
-    try {
-        paso();
-    } catch (Exception& E) {
-        vcl::Application().HandleException(nullptr, &E);
-    } catch (const std::exception& e) {
-        Exception E(QString::fromLocal8Bit(e.what()));
-        vcl::Application().HandleException(nullptr, &E);
-    } catch (...) {
-        vcl::Application().HandleException(nullptr, nullptr);
-    }
-}
-
-void CrearFormas() {
-    [[maybe_unused]] vcl::TApplication& app = vcl::Application();
-#ifdef VM_HAVE_UGNLIBRE
-    app.CreateForm(DtmGnLibre);
-#endif
-#ifdef VM_HAVE_DNMZELBO
-    app.CreateForm(DtmNmZelbo);
-#endif
-#ifdef VM_HAVE_UNMZELBO
-    app.CreateForm(FrmNmZelbo);
-#endif
-#ifdef VM_HAVE_BANDED
-    app.CreateForm(RptNmZelbo);
-    app.CreateForm(RptNmDrusk1);
-#if defined(VM_HAVE_UNMZELBO) && defined(VM_HAVE_DNMZELBO)
-    // The banded layouts read the form's dates, plan type, sequence and count
-    // box, and the run's validated dates.
-    static TRptParametrosDeForma<TFrmNmZelbo> parametros(FrmNmZelbo, gDtFecInic, gDtFecFina);
-    SetRptParametros(&parametros);
-#endif
-#endif
-#ifdef VM_HAVE_UNMZELBO
-    gFrmReporte = FrmNmZelbo;
-#endif
-}
 
 intptr_t Cargar(const QString& tipoConexion, const QString& datoHost1, const QString& servidorApp,
                 const QString& usuario, const QString& datoHost2, const QString& perfil,
@@ -107,32 +51,8 @@ intptr_t Cargar(const QString& tipoConexion, const QString& datoHost1, const QSt
     return gFrmReporte ? static_cast<intptr_t>(gFrmReporte->Handle()) : 0;
 }
 
-template <class T> void Liberar(T*& instancia) {
-    vcl::FreeAndNil(instancia);
-}
-
 void Descargar() {
-#ifdef VM_HAVE_BANDED
-    Protegido([] { Liberar(RptNmDrusk1); });
-    Protegido([] { Liberar(RptNmZelbo); });
-#if defined(VM_HAVE_UNMZELBO) && defined(VM_HAVE_DNMZELBO)
-    // The layouts are gone: nothing may read the form's values through them.
-    SetRptParametros(nullptr);
-#endif
-#endif
-#ifdef VM_HAVE_UNMZELBO
-    if (FrmNmZelbo) {
-        Protegido([] { FrmNmZelbo->Close(); });
-        gFrmReporte = nullptr;
-        Protegido([] { Liberar(FrmNmZelbo); });
-    }
-#endif
-#ifdef VM_HAVE_DNMZELBO
-    Protegido([] { Liberar(DtmNmZelbo); });
-#endif
-#ifdef VM_HAVE_UGNLIBRE
-    Protegido([] { Liberar(DtmGnLibre); });
-#endif
+    LiberarFormas();
     gFrmReporte = nullptr;
     vcl::Application().OnTerminate = nullptr;
 }

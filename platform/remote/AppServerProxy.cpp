@@ -48,6 +48,12 @@ db::TFieldDefs FieldsFromWire(const Json& fields) {
     return defs;
 }
 
+// The calls a client makes before it has a session; every other request
+// needs the session that a successful ProgramLogin answers.
+bool NeedsNoSession(const QString& method) {
+    return method == QLatin1String("Set_Appserver") || method == QLatin1String("ProgramLogin");
+}
+
 } // namespace
 
 AppServerProxy::AppServerProxy(std::unique_ptr<ServerChannel> channel)
@@ -69,8 +75,24 @@ std::string AppServerProxy::Exchange(const std::string& path, const std::string&
     return channel_->Post(path, body, call);
 }
 
+// Without a session the server would refuse the request anyway; not sending
+// it spares a client whose login failed (or whose server is gone) a wait for
+// every later call, down to the exit notice when the module unloads.
+void AppServerProxy::RequireSession(const QString& call) const {
+    std::lock_guard lock(mutex_);
+    if (session_.empty() && loginFailed_) {
+        throw rtl::Exception(QStringLiteral("No hay una sesión abierta con el servidor de "
+                                            "aplicaciones %1 (%2): el inicio de sesión no "
+                                            "se completó.")
+                                 .arg(channel_->Describe(), call));
+    }
+}
+
 rtl::Variant AppServerProxy::Call(const QString& method,
                                   const std::vector<rtl::Variant*>& byRefArgs) {
+    if (!NeedsNoSession(method)) {
+        RequireSession(method);
+    }
     Json args = Json::array();
     for (const rtl::Variant* arg : byRefArgs) {
         args.push_back(arg ? VariantToWire(*arg) : Json{{"t", "empty"}});
@@ -78,8 +100,33 @@ rtl::Variant AppServerProxy::Call(const QString& method,
     const Json request = {{"session", SessionToken().toStdString()},
                           {"method", method.toStdString()},
                           {"args", args}};
+    if (method == QLatin1String("ProgramLogin")) {
+        return Login(request, byRefArgs);
+    }
+    return Answered(method, Exchange("/call", request.dump(), method), byRefArgs);
+}
+
+// A login that gives no session (refused, or the server not reached) leaves
+// the client without one: what follows is not sent at all.
+rtl::Variant AppServerProxy::Login(const Json& request,
+                                   const std::vector<rtl::Variant*>& byRefArgs) {
+    const QString method = QStringLiteral("ProgramLogin");
+    try {
+        rtl::Variant result =
+            Answered(method, Exchange("/call", request.dump(), method), byRefArgs);
+        std::lock_guard lock(mutex_);
+        loginFailed_ = session_.empty();
+        return result;
+    } catch (...) {
+        std::lock_guard lock(mutex_);
+        loginFailed_ = session_.empty();
+        throw;
+    }
+}
+
+rtl::Variant AppServerProxy::Answered(const QString& method, const std::string& text,
+                                      const std::vector<rtl::Variant*>& byRefArgs) {
     const QString server = ServerDescription();
-    const std::string text = Exchange("/call", request.dump(), method);
     Json answer = Json::parse(text, nullptr, false);
     if (!answer.is_object()) {
         RaiseBroken(server, method, QStringLiteral("no es JSON"));
@@ -116,6 +163,7 @@ rtl::Variant AppServerProxy::Call(const QString& method,
 }
 
 ProviderAnswer AppServerProxy::Provider(const ProviderRequest& request) {
+    RequireSession(request.provider);
     Json params = Json::array();
     for (const auto& p : request.params) {
         params.push_back({{"name", p.name.toStdString()},

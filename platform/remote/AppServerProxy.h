@@ -2,10 +2,12 @@
 // The server object of a connection: late-bound remote method calls by name
 // and provider requests, over whichever channel the connection opened. It
 // keeps the session token that ProgramLogin answers and sends it with every
-// later request.
+// later request; once a login has failed to give one, only Set_Appserver and
+// ProgramLogin go out.
 
 #include "db/FieldDefs.h"
 #include "remote/ServerChannel.h"
+#include "remote/VariantCodec.h"
 #include "rtl/Variant.h"
 
 #include <QString>
@@ -63,10 +65,17 @@ public:
 
 private:
     std::string Exchange(const std::string& path, const std::string& body, const QString& call);
+    /// Raises without sending anything when a login was tried and gave no session.
+    void RequireSession(const QString& call) const;
+    rtl::Variant Login(const Json& request, const std::vector<rtl::Variant*>& byRefArgs);
+    /// The result of an answer text, its by-reference values copied back.
+    rtl::Variant Answered(const QString& method, const std::string& text,
+                          const std::vector<rtl::Variant*>& byRefArgs);
 
     std::unique_ptr<ServerChannel> channel_;
     mutable std::mutex mutex_;
     std::string session_;
+    bool loginFailed_ = false;
 };
 
 } // namespace remote

@@ -4,6 +4,7 @@
 #include "rtl/Libraries.h"
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <mutex>
@@ -34,7 +35,15 @@ bool MayRepeat(httplib::Error error, bool repeatable, bool timedOut) {
            (error == httplib::Error::Read && repeatable && !timedOut);
 }
 
-QString Reason(httplib::Error error) {
+QString Seconds(std::chrono::milliseconds span) {
+    return QString::number(static_cast<double>(span.count()) / 1000.0, 'g', 4);
+}
+
+/// What happened, in the user's words: refused, silent past the timeout, or cut.
+QString Reason(httplib::Error error, bool timedOut, std::chrono::milliseconds answerTimeout) {
+    if (error == httplib::Error::Read && timedOut) {
+        return QStringLiteral("el servidor no respondió en %1 s").arg(Seconds(answerTimeout));
+    }
     switch (error) {
     case httplib::Error::Connection:
         return QStringLiteral("no hay conexión (¿está en marcha el servidor?)");
@@ -49,6 +58,26 @@ QString Reason(httplib::Error error) {
         return QStringLiteral("falló la conexión segura (TLS)");
     default:
         return QString::fromStdString(httplib::to_string(error));
+    }
+}
+
+/// A refusal of the transport itself (too large, too busy) still carries the
+/// protocol's error object: its message is the one the user needs.
+bool CarriesErrorObject(const std::string& body) {
+    const auto answer = nlohmann::json::parse(body, nullptr, false);
+    return answer.is_object() && answer.contains("error") && answer["error"].is_object();
+}
+
+QString StatusMeaning(int status) {
+    switch (status) {
+    case 413:
+        return QStringLiteral("la petición es demasiado grande");
+    case 431:
+        return QStringLiteral("la cabecera de la petición es demasiado grande");
+    case 503:
+        return QStringLiteral("el servidor está ocupado");
+    default:
+        return QString();
     }
 }
 
@@ -88,26 +117,30 @@ public:
         const bool repeatable = RepeatableRequest(path, call);
         if (!repeatable && std::chrono::steady_clock::now() - lastUse_ > kIdleBeforeFreshConnection)
             client_->stop(); // closes the idle connection; the request opens a new one
-        const auto sent = std::chrono::steady_clock::now();
+        auto sent = std::chrono::steady_clock::now();
         auto answer = client_->Post(path, body, "application/json");
+        bool timedOut = TimedOut(sent);
         // The server closes a kept-alive connection when it has been idle for its
         // keep-alive timeout; a request sent just then finds it closed.
-        if (!answer && MayRepeat(answer.error(), repeatable,
-                                 std::chrono::steady_clock::now() - sent >= answerTimeout_))
+        if (!answer && MayRepeat(answer.error(), repeatable, timedOut)) {
+            sent = std::chrono::steady_clock::now();
             answer = client_->Post(path, body, "application/json");
+            timedOut = TimedOut(sent);
+        }
         lastUse_ = std::chrono::steady_clock::now();
         if (!answer) {
             throw rtl::Exception(
                 QStringLiteral("No se pudo conectar con el servidor de aplicaciones %1 (%2): %3")
-                    .arg(address_, call, Reason(answer.error())));
+                    .arg(address_, call, Reason(answer.error(), timedOut, answerTimeout_)));
         }
-        if (answer->status != 200) {
+        if (answer->status != 200 && !CarriesErrorObject(answer->body)) {
+            const QString meaning = StatusMeaning(answer->status);
             throw rtl::Exception(
                 QStringLiteral(
-                    "El servidor de aplicaciones %1 respondió con el estado HTTP %2 (%3)")
+                    "El servidor de aplicaciones %1 respondió con el estado HTTP %2 (%3)%4")
                     .arg(address_)
                     .arg(answer->status)
-                    .arg(call));
+                    .arg(call, meaning.isEmpty() ? QString() : QStringLiteral(": ") + meaning));
         }
         return answer->body;
     }
@@ -115,10 +148,14 @@ public:
     QString Describe() const override { return address_; }
 
 private:
+    bool TimedOut(std::chrono::steady_clock::time_point sent) const {
+        return std::chrono::steady_clock::now() - sent >= answerTimeout_;
+    }
+
     QString address_;
     std::mutex mutex_;
     std::unique_ptr<httplib::Client> client_;
-    std::chrono::steady_clock::duration answerTimeout_;
+    std::chrono::milliseconds answerTimeout_;
     std::chrono::steady_clock::time_point lastUse_;
 };
 

@@ -49,6 +49,12 @@ ServerProcess::ServerProcess(const QStringList& extraArgs, int port)
     output_ = QString::fromUtf8(seen + log.readAll());
 }
 
+QString ServerProcess::Log() const {
+    QFile log(logFile_);
+    log.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(log.readAll());
+}
+
 ServerProcess::~ServerProcess() {
     Kill();
 }

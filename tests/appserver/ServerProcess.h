@@ -20,6 +20,9 @@ public:
     int Port() const { return port_; }
     QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
     QString Output() const { return output_; }
+    /// The server's log so far (one line per request).
+    QString Log() const;
+    qint64 ProcessId() const { return process_ ? process_->processId() : 0; }
     void Kill();
     void Freeze();
     void Thaw();

@@ -1,11 +1,17 @@
 // The load and identity exports' own work (texts, filter, identities), with
-// the export code linked in directly and no unit to create.
+// the export code linked in directly and no instance to create.
 
+#include "CNmZelbo.h"
 #include "UPARAREP_Session.h"
 #include "host/ModuleExports.h"
 #include "rtl/OleStr.h"
 
 #include <gtest/gtest.h>
+
+// The module's instances are left out: these cases look only at what the
+// load keeps of the host's texts.
+void CrearFormas() {}
+void LiberarFormas() {}
 
 namespace {
 

@@ -1,0 +1,189 @@
+// What the client says when the server cannot or will not answer, and what
+// it no longer sends: a silent server gives the timeout message, a server
+// that cuts the connection gives that one, a transport refusal gives the
+// server's own message, and after a failed login nothing more goes out.
+
+#include "ServerProcess.h"
+#include "remote/SDCOMConnection.h"
+#include "rtl/Exceptions.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+namespace remote {
+namespace {
+
+using appsrv::testing::ServerProcess;
+
+/// Accepts connections, reads what comes and then either stays silent or
+/// closes the connection (or answers a fixed text).
+class SilentServer {
+public:
+    enum class Manner { Silent, Cut, Answer };
+
+    explicit SilentServer(Manner manner, std::string answer = {})
+        : manner_(manner), answer_(std::move(answer)) {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listener_, 4);
+        socklen_t size = sizeof address;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~SilentServer() {
+        stop_ = true;
+        thread_.join();
+        close(listener_);
+    }
+    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+
+private:
+    void Serve() {
+        std::vector<int> open;
+        while (!stop_) {
+            pollfd waiting{listener_, POLLIN, 0};
+            if (poll(&waiting, 1, 50) <= 0)
+                continue;
+            const int connection = accept(listener_, nullptr, nullptr);
+            if (connection < 0)
+                continue;
+            char buffer[4096];
+            pollfd readable{connection, POLLIN, 0};
+            if (poll(&readable, 1, 2000) > 0)
+                recv(connection, buffer, sizeof buffer, 0);
+            if (manner_ == Manner::Answer)
+                send(connection, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+            if (manner_ == Manner::Silent)
+                open.push_back(connection);
+            else
+                close(connection);
+        }
+        for (int connection : open)
+            close(connection);
+    }
+
+    Manner manner_;
+    std::string answer_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+QString FailureOf(const QString& address, int timeoutMs) {
+    auto channel = MakeHttpChannel(address, Timeouts{timeoutMs, timeoutMs});
+    try {
+        channel->Post("/call", "{}", QStringLiteral("ProgramLogin"));
+    } catch (const rtl::Exception& e) {
+        return e.Message();
+    }
+    return QStringLiteral("(sin error)");
+}
+
+TEST(ServerFailures, EachIsNamedForWhatHappened) {
+    {
+        SilentServer silent(SilentServer::Manner::Silent);
+        const QString message = FailureOf(silent.Address(), 1000);
+        EXPECT_TRUE(message.contains(QStringLiteral("el servidor no respondió en 1 s")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("ProgramLogin"))) << message.toStdString();
+    }
+    {
+        SilentServer cutting(SilentServer::Manner::Cut);
+        const QString message = FailureOf(cutting.Address(), 5000);
+        EXPECT_TRUE(message.contains(QStringLiteral("la conexión se cortó")))
+            << message.toStdString();
+    }
+    {
+        // Nothing listens on a port just released.
+        int port = 0;
+        {
+            SilentServer gone(SilentServer::Manner::Cut);
+            port = gone.Address().section(':', 1).toInt();
+        }
+        const QString message = FailureOf(QStringLiteral("127.0.0.1:%1").arg(port), 2000);
+        EXPECT_TRUE(message.contains(QStringLiteral("no hay conexión"))) << message.toStdString();
+    }
+}
+
+TEST(ServerFailures, ATransportRefusalCarriesTheServersMessage) {
+    const std::string body =
+        R"({"error":{"class":"Exception","message":"El servidor de aplicaciones está ocupado."}})";
+    SilentServer busy(SilentServer::Manner::Answer,
+                      "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\n"
+                      "Content-Length: " +
+                          std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    AppServerProxy proxy(MakeHttpChannel(busy.Address(), Timeouts{3000, 3000}));
+    rtl::Variant company = rtl::VarArrayOf({rtl::Variant(1)});
+    try {
+        proxy.Call(QStringLiteral("AsignaEmpresa"), {&company});
+        FAIL() << "la negativa debía llegar como error";
+    } catch (const rtl::Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("está ocupado"))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("AsignaEmpresa"))) << e.what();
+    }
+}
+
+QString DemoPassword() {
+    const QString fromEnv = qEnvironmentVariable("VM_DEMO_PASSWORD");
+    return fromEnv.isEmpty() ? QStringLiteral("vorden") : fromEnv;
+}
+
+int Login(AppServerProxy& proxy, const QString& password) {
+    rtl::Variant input = rtl::VarArrayOf(
+        {rtl::Variant(QStringLiteral("h1")), rtl::Variant(QStringLiteral("ADMIN")),
+         rtl::Variant(password), rtl::Variant(QStringLiteral("A")), rtl::Variant(1),
+         rtl::Variant(QStringLiteral("VNmZelbo")), rtl::Variant(QStringLiteral("127.0.0.1")),
+         rtl::Variant(QStringLiteral("DCOM"))});
+    rtl::Variant answer = rtl::VarArrayCreate(0, -1);
+    rtl::Variant error = rtl::Variant::FromOleStr(QString());
+    return proxy.Call(QStringLiteral("ProgramLogin"), {&input, &answer, &error}).ToInteger();
+}
+
+// After a refused login the provider requests and the exit notice are not
+// sent: they fail at once, and the server's log shows only the login.
+TEST(FailedLogin, NothingMoreReachesTheServer) {
+    QTemporaryDir dir;
+    ServerProcess server({"--database", "sqlite:" + dir.filePath("login.db"), "--demo-data"});
+    ASSERT_TRUE(server.Started()) << server.Output().toStdString();
+    AppServerProxy proxy(MakeHttpChannel(server.Address(), DefaultTimeouts()));
+    ASSERT_EQ(Login(proxy, QStringLiteral("no es la clave")), 1);
+
+    QElapsedTimer timer;
+    timer.start();
+    ProviderRequest request;
+    request.provider = QStringLiteral("DtsGnEmpre");
+    EXPECT_THROW(proxy.Provider(request), rtl::Exception);
+    rtl::Variant program = rtl::Variant::FromOleStr(QStringLiteral("VNmZelbo"));
+    try {
+        proxy.Call(QStringLiteral("ActualizarSalidas"), {&program});
+        FAIL() << "sin sesión no debía enviarse";
+    } catch (const rtl::Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("No hay una sesión abierta"))) << e.what();
+    }
+    EXPECT_LT(timer.elapsed(), 500);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const QString log = server.Log();
+    EXPECT_EQ(log.count(QStringLiteral("POST /")), 1) << log.toStdString();
+
+    // A later good login opens the way again.
+    ASSERT_EQ(Login(proxy, DemoPassword()), 0);
+    EXPECT_NO_THROW(proxy.Call(QStringLiteral("ActualizarSalidas"), {&program}));
+}
+
+} // namespace
+} // namespace remote
