@@ -199,6 +199,10 @@ void TfrmFormaReporte::ProcesarLogin() {
     gStMotorBD = TextoDeRespuesta(respuesta, 0);
     gStPerfilUsua = TextoDeRespuesta(respuesta, 11);
     ValidarPermisos();
+    // Without access the server opens no session: the company steps could
+    // only fail while the program ends.
+    if (vcl::Application().Terminated())
+        return;
     AsignarServidorComponentes();
     if (!respuesta[6].ToBool()) {
         vcl::MessageBox(
