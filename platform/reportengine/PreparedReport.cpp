@@ -162,7 +162,7 @@ void PreparedReport::fromJson(const QByteArray& json) {
     const QJsonObject root = doc.object();
     if (error.error != QJsonParseError::NoError || root.value("format").toString() != kFormatTag)
         throw ReportError(QStringLiteral("El archivo no es un informe preparado válido"));
-    std::vector<PreparedPage> loaded;
+    PreparedPageList loaded;
     for (const QJsonValue& pv : root.value("pages").toArray()) {
         const QJsonObject po = pv.toObject();
         PreparedPage page;
@@ -175,7 +175,7 @@ void PreparedReport::fromJson(const QByteArray& json) {
                 QStringLiteral("El informe guardado tiene una página de tamaño no válido"));
         for (const QJsonValue& iv : po.value("items").toArray())
             page.items.push_back(itemFrom(iv.toObject()));
-        loaded.push_back(std::move(page));
+        loaded.push_back(page);
     }
     pages = std::move(loaded);
     title = root.value("title").toString();
