@@ -122,8 +122,8 @@ void PgCheck(const uint8_t* data, size_t size) {
 void Lexical(const uint8_t* data, size_t size) {
     const std::string text = fuzz::Bytes(data, size);
     for (const char* engine : {"SQLite", "PG"}) {
-        const std::string expanded = appsrv::ExpandEngineMacros(text, engine);
         try {
+            const std::string expanded = appsrv::ExpandEngineMacros(text, engine);
             const appsrv::ScannedStatement scanned = appsrv::ScanStatement(expanded, '?');
             fuzz::Check(scanned.markers.size() <= expanded.size(), "markers come from the text");
         } catch (const appsrv::Refusal&) {
@@ -139,7 +139,9 @@ namespace {
 
 std::string gPath;
 
+// The data's connections go while Qt's globals still stand.
 void RemoveDatabase() {
+    gData.reset();
     for (const char* suffix : {"", "-wal", "-shm"})
         ::unlink((gPath + suffix).c_str());
 }
@@ -151,9 +153,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     gPath = "/tmp/fuzz-statement-" + std::to_string(getpid()) + ".db";
     const std::string& path = gPath;
     RemoveDatabase();
-    std::atexit(RemoveDatabase);
     gData = appsrv::SuiteData::Open("sqlite:" + path, true);
     HideOtherCompanies(path);
+    // Registered after Qt's own globals of the connections, so it runs first.
+    std::atexit(RemoveDatabase);
     return 0;
 }
 
