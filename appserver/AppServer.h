@@ -28,6 +28,9 @@ struct ServerSettings {
     /// In-process server: Set_Appserver chooses where the data is. The
     /// standalone server keeps the database its administrator gave it.
     bool setAppserverChoosesData = true;
+    /// Standalone server: sessions live in the database (restarts and other
+    /// servers over it serve them). In-process: in memory.
+    bool durableSessions = false;
     /// Receives one line per request, never with credentials or values.
     std::function<void(const std::string&)> log;
     RequestLimits limits;

@@ -199,7 +199,7 @@ std::string ServerUsage() {
            "  --idle-minutes N             vencimiento de sesiones inactivas (30)\n"
            "Límites (0 en workers/io-threads: según los procesadores):\n"
            "  --workers N                  hilos que atienden peticiones\n"
-           "  --io-threads N               hilos de red\n"
+           "  --io-threads N               hilos de red (atienden también las peticiones rápidas)\n"
            "  --max-connections N          conexiones en total (4096)\n"
            "  --max-connections-per-address N   por dirección de cliente (1024; 0: sin límite)\n"
            "  --max-queued-requests N      peticiones en espera de un hilo (4096)\n"
