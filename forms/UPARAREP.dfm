@@ -127,6 +127,8 @@ object frmFormaReporte: TfrmFormaReporte
         Align = alTop
         AutoScroll = False
         BorderStyle = bsNone
+        HorzScrollBar.Margin = 6
+        VertScrollBar.Margin = 6
         VertScrollBar.Visible = False
         object Label1: TLabel
           Left = 26
@@ -156,7 +158,7 @@ object frmFormaReporte: TfrmFormaReporte
           ColorFilaA = clWhite
           ColorFilaB = clWhite
           ColorFoco = clBlue
-          TabOrder = 1
+          TabOrder = 2
         end
         object PnlOkCancel: TPanel
           Left = 170
@@ -213,7 +215,7 @@ object frmFormaReporte: TfrmFormaReporte
             Hint = 'Ayuda'
             Kind = bkHelp
             Visible = False
-            TabOrder = 3
+            TabOrder = 2
             OnClick = BitBtnAyudaClick
           end
           object BitBtnCancelar: TBitBtn
@@ -226,7 +228,7 @@ object frmFormaReporte: TfrmFormaReporte
             ShowHint = True
             Kind = bkCancel
             Visible = False
-            TabOrder = 4
+            TabOrder = 3
             OnClick = BitBtnCancelarClick
           end
         end
@@ -242,7 +244,8 @@ object frmFormaReporte: TfrmFormaReporte
           Top = 2
           Width = 270
           Height = 17
-          BevelOuter = bvLowered
+          BevelInner = bvLowered
+          BevelOuter = bvSpace
           Caption = 'VordeN'
           Font.Charset = DEFAULT_CHARSET
           Font.Color = clBlack
@@ -256,7 +259,8 @@ object frmFormaReporte: TfrmFormaReporte
           Top = 2
           Width = 97
           Height = 17
-          BevelOuter = bvLowered
+          BevelInner = bvLowered
+          BevelOuter = bvSpace
           object dbtEmpresa: TDBText
             Left = 2
             Top = 2
@@ -272,7 +276,8 @@ object frmFormaReporte: TfrmFormaReporte
           Top = 2
           Width = 212
           Height = 17
-          BevelOuter = bvLowered
+          BevelInner = bvLowered
+          BevelOuter = bvSpace
           Caption = 'pnlUsuario'
         end
         object pnlPrograma: TPanel
@@ -280,7 +285,8 @@ object frmFormaReporte: TfrmFormaReporte
           Top = 2
           Width = 73
           Height = 17
-          BevelOuter = bvLowered
+          BevelInner = bvLowered
+          BevelOuter = bvSpace
           Caption = 'pnlPrograma'
         end
         object pnlMotor: TPanel
@@ -288,7 +294,8 @@ object frmFormaReporte: TfrmFormaReporte
           Top = 2
           Width = 10
           Height = 17
-          BevelOuter = bvLowered
+          BevelInner = bvLowered
+          BevelOuter = bvSpace
           ParentBackground = False
         end
       end
@@ -299,13 +306,51 @@ object frmFormaReporte: TfrmFormaReporte
   object DCOMCnction: SDCOMConnection
   end
   object CdsGnEmpre: SClientDataSet
+    Params = <
+      item
+        DataType = ftSmallint
+        Name = 'PSM_COD_EMPR'
+        ParamType = ptInput
+      end>
     ProviderName = 'DtsGnEmpre'
     RemoteServer = DCOMCnction
+    object CdsGnEmpreCOD_EMPR: TSmallintField
+      FieldName = 'COD_EMPR'
+      Required = True
+    end
+    object CdsGnEmpreINI_EMPR: TStringField
+      FieldName = 'INI_EMPR'
+      Required = True
+      FixedChar = True
+      Size = 10
+    end
+    object CdsGnEmpreNOM_EMPR: TStringField
+      FieldName = 'NOM_EMPR'
+      Required = True
+      FixedChar = True
+      Size = 80
+    end
+    object CdsGnEmpreBMP_REPO: TBlobField
+      FieldName = 'BMP_REPO'
+    end
+    object CdsGnEmpreNIT_EMPR: TFloatField
+      FieldName = 'NIT_EMPR'
+      Required = True
+    end
+    object CdsGnEmprePAI_EMPR: TSmallintField
+      FieldName = 'PAI_EMPR'
+    end
   end
   object DtsGnEmpre: TDataSource
     DataSet = CdsGnEmpre
   end
   object QryGnUempr: SClientDataSet
+    Params = <
+      item
+        DataType = ftString
+        Name = 'P_COD_USUA'
+        ParamType = ptInput
+      end>
     ProviderName = 'DtsPGnUempr'
     RemoteServer = DCOMCnction
     Company = 0

@@ -5,9 +5,9 @@
 #include "HostOptions.h"
 #include "HostSession.h"
 #include "LoginDialog.h"
+#include "QtTexts.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QTranslator>
 
 #include <cstdio>
@@ -16,14 +16,6 @@
 #include <string>
 
 namespace {
-
-// The suite speaks Spanish whatever the system's language: Qt's own texts
-// (dialog buttons, command-line help) follow when Qt's translations are installed.
-void InstallSpanishQtTexts(QApplication& app, QTranslator& translator) {
-    if (translator.load(QStringLiteral("qtbase_es"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&translator);
-}
 
 std::optional<host::Credentials> CredentialsFromStdin(const QString& userCode) {
     std::string line;
@@ -52,7 +44,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("cnmzelbo-host"));
     QApplication::setApplicationVersion(QStringLiteral(VM_HOST_VERSION));
     QTranslator qtTexts;
-    InstallSpanishQtTexts(app, qtTexts);
+    host::InstallSpanishQtTexts(app, qtTexts);
 
     const host::ParsedOptions parsed = host::ParseHostOptions(QApplication::arguments());
     if (!parsed.options) {

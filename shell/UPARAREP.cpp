@@ -20,6 +20,11 @@
 #include "rtl/SystemInfo.h"
 #include "rtl/Variant.h"
 #include "suite/FrmGnAcerc.h"
+#include "suite/VNavegador.h"
+#include "suite/VPField.h"
+#include "suite/VPQuery.h"
+#include "suite/VnBotones.h"
+#include "suite/VnFecha.h"
 #include "vcl/Classes.h"
 #include "vcl/Resources.h"
 
@@ -177,6 +182,24 @@ void TfrmFormaReporte::FormCreate(vcl::TObject* /*Sender*/) {
     ProcesarLogin();
 }
 
+// The computer name through the system's query into a buffer of 50
+// characters; the buffer goes once its text is taken.
+void TfrmFormaReporte::ObtenerNombreMaquina() {
+    constexpr uint32_t kCaracteres = 50;
+    gWrTamano = kCaracteres;
+    gStMachine = QString(kCaracteres, QChar(0));
+    struct Liberar {
+        QString& buffer;
+        ~Liberar() {
+            buffer.clear();
+            buffer.squeeze();
+        }
+    } liberar{gStMachine};
+    GetComputerNameW(reinterpret_cast<char16_t*>(gStMachine.data()), &gWrTamano);
+    const qsizetype fin = gStMachine.indexOf(QChar(0));
+    gStMaquina = fin < 0 ? gStMachine : gStMachine.left(fin);
+}
+
 void TfrmFormaReporte::ProcesarLogin() {
     Variant entrada =
         VarArrayOf({Variant(gStDatoHost1), Variant(gStCodUsuario), Variant(gStDatoLogin),
@@ -189,7 +212,7 @@ void TfrmFormaReporte::ProcesarLogin() {
                               .ToInteger();
     if (resultado == 1)
         throw Exception(QStringLiteral("Error al iniciar sesión: ") + error.ToString());
-    gStMaquina = ComputerName();
+    ObtenerNombreMaquina();
     ValidarLanzamiento(resultado);
     if (!ValidarIngreso(TextoDeRespuesta(respuesta, 3), respuesta[4].ToBool(),
                         respuesta[5].ToBool())) {
@@ -390,10 +413,8 @@ void TfrmFormaReporte::cmbEmpresaChange(vcl::TObject* /*Sender*/) {
     DBQbe1->SetEmpresa(CodigoEmpresaElegida());
     VaciarSeleccion();
     CdsGnEmpre->Close();
-    db::TParams& parametros = CdsGnEmpre->Params();
-    if (!parametros.FindParam(QStringLiteral("PSM_COD_EMPR")))
-        parametros.CreateParam(db::ftSmallint, QStringLiteral("PSM_COD_EMPR"), db::ptInput);
-    parametros.ParamByName(QStringLiteral("PSM_COD_EMPR"))
+    CdsGnEmpre->Params()
+        .ParamByName(QStringLiteral("PSM_COD_EMPR"))
         .SetValue(Variant(static_cast<int>(static_cast<int16_t>(vcl::Application().Tag))));
     CdsGnEmpre->Open();
     ColorearPaneles(gStEmprUsua != gStCodEmpr ? clInfoBk : clBtnFace);
@@ -622,29 +643,107 @@ void TfrmFormaReporte::ActualizarIconoNotas() {
     NotasVorden->Widget()->update();
 }
 
+// Every accessory of the suite that the form owns works against the form's
+// connection, for its program and user.
 void TfrmFormaReporte::AsignarServidorComponentes() {
-    NotasVorden->SetServidor(DCOMCnction);
-    NotasVorden->SetUsuario(gStCodUsuario);
-    NotasVorden->SetPrograma(gStCodPrograma);
-    NotasVorden->SetForma(Name());
-    NotasVorden->SetHint(QStringLiteral("Notas ") + vcl::Application().Title());
-    NotasVorden->SetShowHint(true);
+    for (vcl::TComponent* componente : Components()) {
+        if (auto* campos = dynamic_cast<suite::TVPField*>(componente)) {
+            campos->SetServidor(DCOMCnction);
+        } else if (auto* consulta = dynamic_cast<suite::TVPQuery*>(componente)) {
+            consulta->SetServidor(DCOMCnction);
+            consulta->SetCodPrograma(gStCodPrograma);
+            consulta->SetCodUsuario(gStCodUsuario);
+        } else if (auto* notas = dynamic_cast<suite::TVNotas*>(componente)) {
+            notas->SetServidor(DCOMCnction);
+            notas->SetUsuario(gStCodUsuario);
+            notas->SetPrograma(gStCodPrograma);
+            notas->SetForma(Name());
+            notas->SetHint(QStringLiteral("Notas ") + vcl::Application().Title());
+            notas->SetShowHint(true);
+        }
+    }
 }
 
-// The date pickers of a derived form take the module's glyph and size.
+namespace {
+
+// One row of the accessories' decoration: which components it takes, the
+// module's glyph they get (28 x 28) and whether hovering shows their hint.
+struct Decoracion {
+    bool (*toma)(const vcl::TComponent* componente, const TfrmFormaReporte& forma);
+    const char* glifo;
+    bool conHint;
+};
+
+template <class T> bool EsDe(const vcl::TComponent* componente, const TfrmFormaReporte&) {
+    return dynamic_cast<const T*>(componente) != nullptr;
+}
+
+// The form's own notes button takes its glyph from the notes it has.
+bool OtrasNotas(const vcl::TComponent* componente, const TfrmFormaReporte&) {
+    return dynamic_cast<const suite::TVNotas*>(componente) &&
+           componente->Name() != QLatin1String("NotasVorden");
+}
+
+bool OtraSeleccion(const vcl::TComponent* componente, const TfrmFormaReporte& forma) {
+    return dynamic_cast<const suite::TVNDBQbe*>(componente) && componente != forma.DBQbe1;
+}
+
+const Decoracion kDecoraciones[] = {
+    {EsDe<suite::TVPField>, "VPFIELD", true},
+    {OtrasNotas, "NOTAS", true},
+    {EsDe<suite::TVnFecha>, "Fecha", false},
+    {EsDe<suite::TVPQuery>, "VPQUERY", true},
+    {EsDe<suite::TVnDivPol>, "VnDivPol", false},
+    {EsDe<suite::TVnHora>, "VnHora", false},
+    {OtraSeleccion, "QBE", true},
+    {EsDe<suite::TVNivel>, "VNivel", false},
+};
+
+constexpr int kLadoAccesorio = 28;
+
+} // namespace
+
+void TfrmFormaReporte::EnlazarHint(vcl::TControl& control) {
+    control.OnMouseEnter =
+        vcl::HandlerByName<void(vcl::TObject*)>(*this, QStringLiteral("ObjectMouseEnter"));
+    control.OnMouseLeave =
+        vcl::HandlerByName<void(vcl::TObject*)>(*this, QStringLiteral("ObjectMouseLeave"));
+}
+
+// The suite's accessories that a derived form adds look alike on every
+// report form: the module's glyph, one size and, for the buttons that help
+// the user, their hint in the status bar. A glyph missing from the module
+// is the platform's resource failure.
 void TfrmFormaReporte::DecorarComponentes() {
-    if (!vcl::HasBitmapResource(QStringLiteral("Fecha")))
-        return;
-    const QPixmap fecha = vcl::LoadBitmapResource(QStringLiteral("Fecha"));
+    QPixmap glifo;
     for (vcl::TComponent* componente : Components()) {
-        auto* boton = dynamic_cast<vcl::TSpeedButton*>(componente);
-        if (!boton || boton == NotasVorden || !boton->Name().startsWith(QStringLiteral("VnFec")))
-            continue;
-        boton->SetNumGlyphs(2);
-        boton->SetGlyph(fecha);
-        boton->SetWidth(28);
-        boton->SetHeight(28);
+        for (const Decoracion& fila : kDecoraciones) {
+            if (!fila.toma(componente, *this))
+                continue;
+            auto* boton = static_cast<vcl::TSpeedButton*>(componente);
+            glifo = vcl::LoadBitmapResource(QLatin1String(fila.glifo));
+            boton->SetNumGlyphs(2);
+            boton->SetGlyph(glifo);
+            boton->SetHeight(kLadoAccesorio);
+            boton->SetWidth(kLadoAccesorio);
+            if (fila.conHint)
+                EnlazarHint(*boton);
+        }
+        if (auto* navegador = dynamic_cast<suite::TVNavegador*>(componente))
+            DecorarNavegador(*navegador);
     }
+}
+
+void TfrmFormaReporte::DecorarNavegador(suite::TVNavegador& navegador) {
+    navegador.SetHeight(kLadoAccesorio);
+    if (navegador.Hints().isEmpty()) {
+        for (const QString& hint : suite::BtnHintOpcion)
+            navegador.Hints().append(hint);
+        navegador.ApplyHints();
+    }
+    for (int i = 0; i < navegador.ControlCount(); ++i)
+        if (navegador.Controls(i)->ClassName() == QLatin1String("TNavButton"))
+            EnlazarHint(*navegador.Controls(i));
 }
 
 void TfrmFormaReporte::NotasVordenClick(vcl::TObject* /*Sender*/) {
@@ -762,8 +861,13 @@ void TfrmFormaReporte::ExportarDatos(qint16 tipo, const QString& archivo) {
         std::rethrow_exception(falla);
 }
 
-// Nothing in this module assigns the task manager's window: no effect.
-void TfrmFormaReporte::MostrarAdmonTareas(vcl::TObject* /*Sender*/) {}
+// Brings the suite's task manager back and gives it the keyboard. Nothing in
+// this module assigns its window, and without one nothing happens.
+void TfrmFormaReporte::MostrarAdmonTareas(vcl::TObject* /*Sender*/) {
+    const auto ventana = static_cast<quintptr>(gHAdmonTareas);
+    vcl::ShowWindow(ventana, vcl::SW_RESTORE);
+    vcl::SetFocus(ventana);
+}
 
 void TfrmFormaReporte::ActivarQBE(vcl::TObject* /*Sender*/) {
     DBQbe1->Click();

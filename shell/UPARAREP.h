@@ -16,6 +16,7 @@
 #include "rtl/Variant.h"
 #include "suite/FrmCliAncestro.h"
 #include "suite/VNDBQbe.h"
+#include "suite/VNavegador.h"
 #include "suite/VNotas.h"
 #include "suite/VnCmbCodigo.h"
 #include "suite/VordenDBgrid.h"
@@ -154,9 +155,12 @@ private:
     void ActualizarIconoNotas();
     void AsignarServidorComponentes();
     void DecorarComponentes();
+    void DecorarNavegador(suite::TVNavegador& navegador);
+    void EnlazarHint(vcl::TControl& control);
     void ConfigurarConexion();
     void AsignarEventosAplicacion();
     void ProcesarLogin();
+    void ObtenerNombreMaquina();
     void ValidarLanzamiento(int resultado);
     bool ValidarIngreso(const QString& mensaje, bool bloqueado, bool ignorado);
     void ValidarPermisos();

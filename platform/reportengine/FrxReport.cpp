@@ -3,10 +3,13 @@
 #include "reportengine/LayoutBuilder.h"
 #include "reportengine/ReportExporters.h"
 #include "reportengine/ReportPreview.h"
+#include "vcl/Forms.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+
+#include <optional>
 
 namespace report {
 
@@ -117,10 +120,13 @@ void TfrxReport::ShowReport(QWidget* parent) {
     progress.reset(); // hidden until the delay has passed
     QElapsedTimer elapsed;
     elapsed.start();
+    std::optional<vcl::TModalScope> modal; // while the progress window is up
     OnProgress = [&](int pagesDone) {
         if (elapsed.elapsed() >= ProgressDelayMs) {
-            if (!progress.isVisible())
+            if (!progress.isVisible()) {
+                modal.emplace();
                 progress.show();
+            }
             progress.setLabelText(
                 QStringLiteral("Preparando el reporte: página %1").arg(pagesDone));
         }
@@ -136,6 +142,7 @@ void TfrxReport::ShowReport(QWidget* parent) {
     }
     OnProgress = nullptr;
     progress.close();
+    modal.reset();
     if (prepared || !m_lastResult.cancelled)
         ShowPreparedReport(parent);
 }
@@ -159,6 +166,7 @@ void TfrxReport::ShowPreparedReport(QWidget* parent) {
     } forget{m_previewForm};
     if (OnPreview)
         OnPreview();
+    vcl::TModalScope modal;
     preview.exec();
 }
 

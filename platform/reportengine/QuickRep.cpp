@@ -1,6 +1,7 @@
 #include "reportengine/QuickRep.h"
 
 #include "reportengine/ReportPreview.h"
+#include "vcl/Forms.h"
 
 #include "db/DataSet.h"
 
@@ -210,6 +211,7 @@ void TQuickRep::Preview(QWidget* parent) {
     Prepare();
     ReportPreview preview(m_prepared, parent);
     preview.setWholePage();
+    vcl::TModalScope modal;
     preview.exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include "reportengine/PageRenderer.h"
 #include "reportengine/ReportExporters.h"
+#include "vcl/Forms.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -362,8 +363,11 @@ void ReportPreview::loadFromFile(const QString& fileName) {
 void ReportPreview::print() {
     QPrintDialog dialog(m_printer.get(), this);
     dialog.setMinMax(1, std::max(1, pageCount()));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
+    {
+        vcl::TModalScope modal;
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
     const bool range = m_printer->printRange() == QPrinter::PageRange;
     printReport(m_report, *m_printer, range ? m_printer->fromPage() : 0,
                 range ? m_printer->toPage() : 0);
@@ -371,6 +375,7 @@ void ReportPreview::print() {
 
 void ReportPreview::pageSetup() {
     QPageSetupDialog dialog(m_printer.get(), this);
+    vcl::TModalScope modal;
     dialog.exec();
 }
 
@@ -399,7 +404,12 @@ void ReportPreview::editLayout() {
     });
     connect(buttons, &QDialogButtonBox::rejected, &editor, &QDialog::reject);
     editor.resize(700, 500);
-    if (editor.exec() == QDialog::Accepted) {
+    bool accepted = false;
+    {
+        vcl::TModalScope modal;
+        accepted = editor.exec() == QDialog::Accepted;
+    }
+    if (accepted) {
         m_page = 0;
         m_matches.clear();
         refresh();

@@ -49,6 +49,9 @@ TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), m_wi
     widget->installEventFilter(this);
     widget->setAttribute(Qt::WA_Hover, false);
     m_bounds = QRect(0, 0, widget->width(), widget->height());
+    // Tools and tests find the widget under the component's name.
+    QObject::connect(this, &QObject::objectNameChanged, widget,
+                     [widget](const QString& name) { widget->setObjectName(name); });
     m_font.OnChange = [this] {
         if (!m_applyingParentFont)
             m_parentFont = false;
@@ -160,6 +163,15 @@ void TControl::SetConstraints(const TSizeConstraints& constraints) {
 void TControl::SetHint(const QString& hint) {
     m_hint = hint;
     SetShowHint(m_showHint);
+    ApplyAccessibleName();
+}
+
+void TControl::ApplyAccessibleName() {
+    if (!m_widget)
+        return;
+    const QString caption = StripAccelerator(m_caption);
+    m_widget->setAccessibleName(caption.isEmpty() ? GetShortHint(m_hint) : caption);
+    m_widget->setAccessibleDescription(GetLongHint(m_hint));
 }
 
 void TControl::SetShowHint(bool show) {
@@ -274,6 +286,7 @@ void TControl::ApplyFont() {
 void TControl::SetCaption(const QString& caption) {
     m_caption = caption;
     ApplyCaption();
+    ApplyAccessibleName();
 }
 
 void TControl::SetPopupMenu(TPopupMenu* menu) {

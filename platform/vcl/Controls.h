@@ -154,6 +154,9 @@ private:
     void MeasureAnchors();
     void MouseEntered();
     void MouseLeft();
+    // What a screen reader says: the caption without its accelerator mark,
+    // else the short hint; the long hint describes the control.
+    void ApplyAccessibleName();
 
     QPointer<QWidget> m_widget;
     TWinControl* m_parent = nullptr;

@@ -261,6 +261,16 @@ void TScrollBox::SetHorzScrollBarVisible(bool visible) {
     Area()->setHorizontalScrollBarPolicy(visible ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
+void TScrollBox::SetHorzScrollBarMargin(int margin) {
+    m_horzMargin = qMax(0, margin);
+    FitContent();
+}
+
+void TScrollBox::SetVertScrollBarMargin(int margin) {
+    m_vertMargin = qMax(0, margin);
+    FitContent();
+}
+
 // The content is at least the visible area; with automatic scrolling it
 // grows to hold every child.
 void TScrollBox::FitContent() {
@@ -272,8 +282,9 @@ void TScrollBox::FitContent() {
     if (m_autoScroll)
         for (int i = 0; i < ControlCount(); ++i)
             if (Controls(i)->Align() == alNone)
-                size = size.expandedTo(QSize(Controls(i)->BoundsRect().right() + 1,
-                                             Controls(i)->BoundsRect().bottom() + 1));
+                size =
+                    size.expandedTo(QSize(Controls(i)->BoundsRect().right() + 1 + m_horzMargin,
+                                          Controls(i)->BoundsRect().bottom() + 1 + m_vertMargin));
     if (m_content->size() != size)
         m_content->resize(size);
 }

@@ -96,6 +96,12 @@ public:
     void SetAutoScroll(bool autoScroll);
     void SetVertScrollBarVisible(bool visible);
     void SetHorzScrollBarVisible(bool visible);
+    // Room kept right of and below the farthest child when the box scrolls
+    // automatically.
+    int HorzScrollBarMargin() const { return m_horzMargin; }
+    void SetHorzScrollBarMargin(int margin);
+    int VertScrollBarMargin() const { return m_vertMargin; }
+    void SetVertScrollBarMargin(int margin);
 
     void Loaded() override;
 
@@ -107,6 +113,8 @@ private:
     void FitContent();
     QWidget* m_content;
     bool m_autoScroll = true;
+    int m_horzMargin = 0;
+    int m_vertMargin = 0;
 };
 
 class TImage : public TControl {

@@ -179,6 +179,33 @@ Qt::KeyboardModifiers KeyboardShift() {
     return InKeyEvent() ? CurrentModifiers() : QGuiApplication::queryKeyboardModifiers();
 }
 
+namespace {
+QWidget* WindowOfHandle(quintptr handle) {
+    QWidget* widget = handle ? QWidget::find(WId(handle)) : nullptr;
+    return widget ? widget->window() : nullptr;
+}
+} // namespace
+
+bool ShowWindow(quintptr handle, int command) {
+    QWidget* window = WindowOfHandle(handle);
+    if (!window || command != SW_RESTORE)
+        return false;
+    const bool wasVisible = window->isVisible();
+    window->showNormal();
+    return wasVisible;
+}
+
+quintptr SetFocus(quintptr handle) {
+    QWidget* window = WindowOfHandle(handle);
+    if (!window)
+        return 0;
+    QWidget* before = QApplication::focusWidget();
+    const quintptr previous = before ? quintptr(before->window()->winId()) : 0;
+    window->activateWindow();
+    window->setFocus(Qt::OtherFocusReason);
+    return previous;
+}
+
 void HandleCurrentException(TObject* sender) {
     try {
         throw;
@@ -435,7 +462,31 @@ quintptr TCustomForm::Handle() const {
     return quintptr(Widget()->winId());
 }
 
+// A part without a window of its own (data source, connection, dataset,
+// menu, dialog) is represented among the form's widgets by a plain object of
+// its name that tells its class.
+void TCustomForm::PublishComponentNames() {
+    for (TComponent* component : Components()) {
+        if (dynamic_cast<TControl*>(component) || m_standIns.contains(component) ||
+            component->Name().isEmpty())
+            continue;
+        auto* standIn = new QObject(Widget());
+        standIn->setObjectName(component->Name());
+        standIn->setProperty("className", component->ClassName());
+        QObject::connect(component, &QObject::objectNameChanged, standIn,
+                         [standIn](const QString& name) { standIn->setObjectName(name); });
+        m_standIns.insert(component, standIn);
+    }
+}
+
+void TCustomForm::Notification(TComponent* component, TOperation operation) {
+    if (operation == opRemove)
+        delete m_standIns.take(component);
+    TWinControl::Notification(component, operation);
+}
+
 void TCustomForm::AfterLoad() {
+    PublishComponentNames();
     m_created = true;
     LayoutClientArea();
     RealignAll();
@@ -469,6 +520,15 @@ bool TCustomForm::ClickButtonFor(bool defaultButton) {
 }
 
 bool TCustomForm::HandleKey(QWidget*, QKeyEvent* event) {
+    // Menu shortcuts come before the key itself, as on the original platform.
+    if (m_menu) {
+        const TShortCut shortCut = KeyToShortCut(event->key(), event->modifiers());
+        bool clicked = false;
+        if (shortCut != 0)
+            SafeCall(this, [&] { clicked = m_menu->IsShortCut(shortCut); });
+        if (clicked)
+            return true;
+    }
     QChar key = KeyCharOf(event);
     if (key.isNull())
         return false;
@@ -713,16 +773,20 @@ int TApplication::MessageBox(const QString& text, const QString& caption, int fl
     return vcl::MessageBox(text, caption, flags);
 }
 
+// A modal window opened from another one (a print dialog over a preview)
+// belongs to the same modal span: the events mark only the outermost one,
+// so whatever they disable stays disabled until the last window is gone.
 void TApplication::ModalStarted() {
-    ++m_modalLevel;
+    if (++m_modalLevel > 1)
+        return;
     for (const QPointer<TApplicationEvents>& events : QList(ApplicationEventsList()))
         if (events)
             FireSafely(events->OnModalBegin, events.data());
 }
 
 void TApplication::ModalFinished() {
-    if (m_modalLevel > 0)
-        --m_modalLevel;
+    if (m_modalLevel == 0 || --m_modalLevel > 0)
+        return;
     for (const QPointer<TApplicationEvents>& events : QList(ApplicationEventsList()))
         if (events)
             FireSafely(events->OnModalEnd, events.data());

@@ -7,6 +7,7 @@
 #include "vcl/Loader.h"
 
 #include <QCursor>
+#include <QHash>
 #include <QIcon>
 #include <QPointer>
 
@@ -83,8 +84,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void ApplyCaption() override;
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    // Tools find a form's parts by object name below its window: controls
+    // through their widgets, every other named part through a stand-in.
+    void PublishComponentNames();
     void LayoutClientArea();
     int MenuHeight() const;
     void ApplyWindowFlags();
@@ -103,6 +108,7 @@ private:
     int m_modalResult = mrNone;
     QIcon m_icon;
     QPointer<TWinControl> m_pendingActive;
+    QHash<const TComponent*, QObject*> m_standIns;
 };
 
 class TForm : public TCustomForm {
@@ -219,7 +225,8 @@ public:
     int MessageBox(const QString& text, const QString& caption, int flags);
 
     // Modal windows: every one this layer shows calls these around itself;
-    // they fire OnModalBegin / OnModalEnd of every TApplicationEvents.
+    // the outermost one fires OnModalBegin / OnModalEnd of every
+    // TApplicationEvents (windows opened over it fire nothing more).
     void ModalStarted();
     void ModalFinished();
 
@@ -262,5 +269,12 @@ TCustomForm* GetParentForm(TComponent* component);
 
 // Shift, Ctrl and Alt of the key being handled (or of the keyboard now).
 Qt::KeyboardModifiers KeyboardShift();
+
+// The platform's calls on a window handle (a widget's native id, as Handle()
+// answers). A handle that names no window of this program does nothing.
+constexpr int SW_RESTORE = 9; // back from minimised or maximised, and shown
+bool ShowWindow(quintptr handle, int command);
+// Gives that window the keyboard focus; answers the handle that had it (0: none).
+quintptr SetFocus(quintptr handle);
 
 } // namespace vcl

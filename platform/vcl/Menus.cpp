@@ -17,7 +17,10 @@ TShortCut TextToShortCut(const QString& text) {
     if (sequence.isEmpty() || sequence.count() != 1)
         return 0;
     const QKeyCombination combination = sequence[0];
-    const int key = combination.key();
+    return KeyToShortCut(combination.key(), combination.keyboardModifiers());
+}
+
+TShortCut KeyToShortCut(int key, Qt::KeyboardModifiers modifiers) {
     int code = 0;
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
         code = key; // same codes as the platform's virtual keys
@@ -26,7 +29,6 @@ TShortCut TextToShortCut(const QString& text) {
     else
         return 0;
     TShortCut shift = 0;
-    const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
     if (modifiers & Qt::ShiftModifier)
         shift |= scShift;
     if (modifiers & Qt::ControlModifier)
@@ -60,6 +62,8 @@ QKeySequence ShortCutToKeySequence(TShortCut shortCut) {
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), m_action(new QAction) {
     QObject::connect(m_action, &QAction::triggered, m_action,
                      [this] { SafeCall(this, [this] { Click(); }); });
+    QObject::connect(this, &QObject::objectNameChanged, m_action,
+                     [action = m_action](const QString& name) { action->setObjectName(name); });
 }
 
 TMenuItem::~TMenuItem() {
@@ -76,8 +80,12 @@ void TMenuItem::SetCaption(const QString& caption) {
     m_action->setText(caption);
 }
 
+// Qt shows the shortcut beside the caption but never fires it: two items
+// with one shortcut would be ambiguous to Qt, where the form runs the first
+// of them (TMenu::IsShortCut, from the form's key handling).
 void TMenuItem::SetShortCut(TShortCut shortCut) {
     m_shortCut = shortCut;
+    m_action->setShortcutContext(Qt::WidgetShortcut);
     m_action->setShortcut(ShortCutToKeySequence(shortCut));
 }
 
@@ -183,6 +191,36 @@ void TMenuItem::SetParentComponent(TComponent* parent) {
 
 TMenu::TMenu(TComponent* owner) : TComponent(owner), m_items(new TMenuItem(nullptr)) {
     m_items->m_menu = this;
+}
+
+namespace {
+
+TMenuItem* FindShortCutBelow(const TMenuItem* item, TShortCut shortCut) {
+    for (int i = 0; i < item->Count(); ++i) {
+        TMenuItem* entry = item->Items(i);
+        if (entry->ShortCut() == shortCut)
+            return entry;
+        if (TMenuItem* below = FindShortCutBelow(entry, shortCut))
+            return below;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TMenuItem* TMenu::FindShortCut(TShortCut shortCut) const {
+    return shortCut == 0 ? nullptr : FindShortCutBelow(m_items, shortCut);
+}
+
+bool TMenu::IsShortCut(TShortCut shortCut) {
+    TMenuItem* item = FindShortCut(shortCut);
+    if (!item)
+        return false;
+    for (const TMenuItem* up = item; up && up != m_items; up = up->Parent())
+        if (!up->Enabled())
+            return false;
+    item->Click();
+    return true;
 }
 
 // The entries are usually owned by the form, not by the menu: detach them

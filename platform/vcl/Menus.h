@@ -26,6 +26,8 @@ constexpr TShortCut scAlt = 0x8000;
 TShortCut ShortCut(int key, TShortCut shift);
 // "Ctrl+Q", "Alt+Q", "Shift+F5", "Ctrl+Alt+S"; 0 when the text is no shortcut.
 TShortCut TextToShortCut(const QString& text);
+// The shortcut a pressed Qt key makes; 0 for keys no shortcut uses.
+TShortCut KeyToShortCut(int qtKey, Qt::KeyboardModifiers modifiers);
 QKeySequence ShortCutToKeySequence(TShortCut shortCut);
 
 class TMenuItem : public TComponent {
@@ -89,6 +91,11 @@ public:
     ~TMenu() override;
     // The invisible root item; the menu's entries are its sub-items.
     TMenuItem* Items() const { return m_items; }
+    // The first entry with that shortcut, depth first in menu order.
+    TMenuItem* FindShortCut(TShortCut shortCut) const;
+    // Clicks that entry when it and the entries above it are enabled; true
+    // when it was clicked. Items may share a shortcut: the first one wins.
+    bool IsShortCut(TShortCut shortCut);
 
 protected:
     friend class TMenuItem;

@@ -340,8 +340,13 @@ void RegisterPanels() {
     RegisterProperty<S>("HorzScrollBar.Visible", [](S& s, const DefinitionValue& v) {
         s.SetHorzScrollBarVisible(v.ToBoolean());
     });
-    RegisterIgnoredProperties("TScrollBox", {"VertScrollBar.Margin", "HorzScrollBar.Margin",
-                                             "VertScrollBar.Range", "HorzScrollBar.Range",
+    RegisterProperty<S>("HorzScrollBar.Margin", [](S& s, const DefinitionValue& v) {
+        s.SetHorzScrollBarMargin(int(v.ToInteger()));
+    });
+    RegisterProperty<S>("VertScrollBar.Margin", [](S& s, const DefinitionValue& v) {
+        s.SetVertScrollBarMargin(int(v.ToInteger()));
+    });
+    RegisterIgnoredProperties("TScrollBox", {"VertScrollBar.Range", "HorzScrollBar.Range",
                                              "VertScrollBar.Tracking", "HorzScrollBar.Tracking"});
 
     using I = TImage;

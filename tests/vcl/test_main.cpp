@@ -1,9 +1,0 @@
-// GoogleTest under a real QApplication (offscreen platform, set by vm_test).
-#include <QApplication>
-#include <gtest/gtest.h>
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
