@@ -720,6 +720,7 @@ void TfrmFormaReporte::DecorarComponentes() {
         for (const Decoracion& fila : kDecoraciones) {
             if (!fila.toma(componente, *this))
                 continue;
+            // Every class of the table is one of the suite's speed buttons.
             auto* boton = static_cast<vcl::TSpeedButton*>(componente);
             glifo = vcl::LoadBitmapResource(QLatin1String(fila.glifo));
             boton->SetNumGlyphs(2);
