@@ -387,6 +387,11 @@ struct Exchange {
     Clock::time_point start = Clock::now();
 };
 
+/// The client address of the exchange's connection.
+std::string PeerOf(const Exchange& exchange) {
+    return exchange.state ? exchange.state->address : std::string();
+}
+
 } // namespace
 
 struct HttpTransport::Impl {
@@ -484,7 +489,7 @@ struct HttpTransport::Impl {
         exchange.kind = http::RequestCosts::KeyOf(exchange.path, exchange.body);
         if (costs.Quick(exchange.kind)) {
             const auto start = Clock::now();
-            exchange.answer = server.Handle(exchange.path, exchange.body);
+            exchange.answer = server.Handle(exchange.path, exchange.body, PeerOf(exchange));
             costs.RanInline(exchange.kind, Clock::now() - start);
             LogExchange(exchange);
             std::string().swap(exchange.body);
@@ -511,7 +516,7 @@ struct HttpTransport::Impl {
             exchange.answer = ErrorText("El servidor de aplicaciones se está deteniendo.");
         } else {
             const auto start = Clock::now();
-            exchange.answer = server.Handle(exchange.path, exchange.body);
+            exchange.answer = server.Handle(exchange.path, exchange.body, PeerOf(exchange));
             costs.RanInWorker(exchange.kind, Clock::now() - start);
             LogExchange(exchange);
         }
