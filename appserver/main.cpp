@@ -99,9 +99,11 @@ int main(int argc, char** argv) {
 
     const bool demo = options.demoData;
     const int timeout = options.statementTimeoutSeconds;
-    appsrv::AppServer server(SettingsOf(options), [demo, timeout](const std::string& url) {
-        return appsrv::OpenSuiteData(url, demo, timeout);
-    });
+    const long long maxAnswer = options.maxAnswerBytes;
+    appsrv::AppServer server(SettingsOf(options),
+                             [demo, timeout, maxAnswer](const std::string& url) {
+                                 return appsrv::OpenSuiteData(url, demo, timeout, maxAnswer);
+                             });
     try {
         server.UseDatabase(options.database);
     } catch (const appsrv::ServerError& e) {
