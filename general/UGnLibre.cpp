@@ -1,7 +1,9 @@
 #include "general/UGnLibre.h"
 
 #include "rtl/Exceptions.h"
+#include "rtl/FileLocks.h"
 #include "rtl/IniFiles.h"
+#include "rtl/SuitePaths.h"
 #include "rtl/SysUtils.h"
 #include "vcl/Classes.h"
 #include "vcl/Loader.h"
@@ -13,12 +15,8 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <random>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace rtl;
 
@@ -511,7 +509,10 @@ TDateTime TDtmGnLibre::SumaATiempo(qint16 pSmCantidad, QChar pChUnidad, TDateTim
 }
 
 QString TDtmGnLibre::TimeEllapsed(TDateTime pDtHorInic, TDateTime pDtHorFina) const {
-    qint64 resto = static_cast<qint64>(std::trunc((pDtHorFina - pDtHorInic) * 86400000.0));
+    // A date-time holds most moments of the day a hair off their millisecond,
+    // so their difference is rounded to the nearest millisecond before it is
+    // split: cutting it would lose a whole second on ordinary spans.
+    qint64 resto = std::llround((pDtHorFina - pDtHorInic) * 86400000.0);
     const qint64 dias = resto / 86400000;
     resto -= dias * 86400000;
     const qint64 horas = resto / 3600000;
@@ -639,6 +640,14 @@ QString TDtmGnLibre::FormatearNumero(long double pExNumero, const QString& pStSe
 }
 
 bool TDtmGnLibre::EsNumero(const Variant& pVrNumero) const {
+    // Only numbers and texts that read as numbers: the variant conversion
+    // would also turn Empty into 0 and a Boolean into 0 or -1.
+    if (pVrNumero.vType() == varBoolean)
+        return false;
+    if (pVrNumero.IsNumeric())
+        return true;
+    if (!pVrNumero.IsStr())
+        return false;
     try {
         (void)pVrNumero.ToDouble();
         return true;
@@ -685,30 +694,9 @@ TArrayPalabras TDtmGnLibre::SepararPalabras(const QString& pStFrase) const {
 // File names
 // ===========================================================================
 
-// "In use" on this system: the file is read-only (no write bit for anyone,
-// which holds even for the superuser), cannot be opened with the wanted
-// access (no rights), or another process holds a flock on it. Locks are
-// advisory, so a program that keeps the file open without locking it goes
-// unseen.
-static bool abrirExclusivo(const QString& nombre, int acceso) {
-    const QByteArray ruta = QFile::encodeName(LocalFileName(nombre));
-    struct stat datos {};
-    if (::stat(ruta.constData(), &datos) == 0 && (datos.st_mode & 0222) == 0)
-        return false;
-    const int fd = ::open(ruta.constData(), acceso | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool bloqueado = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    if (bloqueado)
-        ::flock(fd, LOCK_UN);
-    ::close(fd);
-    return bloqueado;
-}
-
 bool TDtmGnLibre::ArchivoenUso(const QString& pStFileName) const {
-    if (!FileExists(pStFileName))
-        return false;
-    return !abrirExclusivo(pStFileName, O_RDWR);
+    const QString local = LocalFileName(pStFileName);
+    return FileExists(local) && FileInUse(local, TFileAccess::ReadWrite);
 }
 
 QString TDtmGnLibre::GenerarSecuenciaArchivo(const QString& pStFileName, bool pBoUseExist) const {
@@ -720,13 +708,27 @@ QString TDtmGnLibre::GenerarSecuenciaArchivo(const QString& pStFileName, bool pB
         return Format(QStringLiteral("%s%s_%s%s"),
                       {carpeta, raiz, Format(QStringLiteral("%.3d"), {numero}), extension});
     };
+    // The folder is resolved once and, when a name is not found with the
+    // caller's spelling, listed once for the whole search, not per candidate.
+    TSuitePathResolver rutas;
+    const bool deLaSuite = IsSuitePath(pStFileName);
+    const QString carpetaLocal = deLaSuite ? rutas.Resolve(carpeta) : carpeta;
+    auto local = [&](int numero) {
+        // The same text as candidato() builds, for numbers from 1 on.
+        const QString archivo =
+            raiz + u'_' + QString::number(numero).rightJustified(3, u'0') + extension;
+        if (!deLaSuite)
+            return carpetaLocal + archivo;
+        // A suite folder that would leave the root names no file at all.
+        return carpetaLocal.isEmpty() ? QString() : rutas.ResolveEntry(carpetaLocal, archivo);
+    };
     // The sequence number is 16-bit: past 32767 there is no name left.
     for (int numero = 1; numero <= 32767; ++numero) {
-        const QString ruta = candidato(numero);
-        if (!FileExists(ruta))
-            return ruta;
-        if (pBoUseExist && !ArchivoenUso(ruta))
-            return ruta;
+        const QString archivo = local(numero);
+        if (!FileExists(archivo))
+            return candidato(numero);
+        if (pBoUseExist && !FileInUse(archivo, TFileAccess::ReadWrite))
+            return candidato(numero);
     }
     throw Exception(
         Format(QStringLiteral("No queda un nombre de archivo libre para %s"), {pStFileName}));
@@ -742,7 +744,8 @@ void TDtmGnLibre::GenerarSecuenciaArchivo(const QString& pStFileName, const QStr
     for (int intento = 0; intento < maximoIntentos; ++intento) {
         pStArchivoError =
             pStFileName + FormatFloat(QStringLiteral("00#"), azar(generador)) + u'.' + pStFileExt;
-        if (!FileExists(pStArchivoError) || abrirExclusivo(pStArchivoError, O_WRONLY))
+        const QString local = LocalFileName(pStArchivoError);
+        if (!FileExists(local) || !FileInUse(local, TFileAccess::Write))
             return;
     }
     throw Exception(Format(QStringLiteral("No se encontró un nombre de archivo libre para %s.%s "
@@ -911,8 +914,13 @@ void TDtmGnLibre::InicLogCache(const QString& pStNomProg, qint16 pSmCodigoEmpres
                                TDateTime pDtFecProc, const QString& pStSqlQbe, int pInThreadID) {
     InicLog(pStNomProg, pSmCodigoEmpresa, pInSessionID, pDataBase, pStCodUsua, pDtFecProc,
             pStSqlQbe, pInThreadID);
-    QryInsGnDlogeCache->Close();
-    QryInsGnDlogeCache->SetUpdateTableName(QStringLiteral("GN_DLOGE"));
+    // Rows still pending stay in the cache for the next AplicarLogCache:
+    // closing the cache here would drop them unsent.
+    db::TADQuery& cache = *QryInsGnDlogeCache;
+    cache.SetUpdateTableName(QStringLiteral("GN_DLOGE"));
+    if (cache.Active())
+        cache.FieldByName(QStringLiteral("RMT_ERRO"))
+            ->SetReadOnly(driverDe(&cache) != QLatin1String("ORA"));
     gBoCacheLogErrores = true;
 }
 
@@ -1031,6 +1039,11 @@ void TDtmGnLibre::AplicarLogCache() {
 void TDtmGnLibre::GrabarTitulo(const QString& pStMenErro) {
     if (!gTxArcErro || !gTxArcErro->isOpen())
         throw EInOutError(QStringLiteral("El archivo de errores no está abierto"));
+    // The file is marked as being written from its first title to its close.
+    if (!LockOpenFile(*gTxArcErro))
+        throw EInOutError(Format(QStringLiteral("El archivo de errores %s está en uso por otro "
+                                                "programa"),
+                                 {gTxArcErro->fileName()}));
     const QByteArray linea = (Format(QStringLiteral("%s "), {pStMenErro}) + u'\n').toUtf8();
     if (gTxArcErro->write(linea) != linea.size() || !gTxArcErro->flush())
         throw EInOutError(Format(QStringLiteral("No se pudo escribir en el archivo de errores %s"),
@@ -1115,22 +1128,95 @@ void verificarIdentificador(const QString& nombre, const char* que) {
 
 } // namespace
 
+namespace {
+
+// Two first numbers of one company and table may race to insert the counter
+// row; the loser finds the row on its next try.
+constexpr int kIntentosRMT = 5;
+
+// One transaction that holds the counter row from its read to its write, so
+// programs that hand out numbers at once never see the same last number.
+// SQLite takes the database's write lock at the start (waiting up to the busy
+// timeout for another writer); PostgreSQL locks the counter row when it is
+// read. Whatever does not reach Confirmar is rolled back.
+class TransaccionRMT {
+public:
+    explicit TransaccionRMT(db::SDatabase& base) : m_base(base) {
+        if (m_base.IsSQLite()) {
+            m_base.ExecSQL(QStringLiteral("PRAGMA busy_timeout = 30000"));
+            m_base.ExecSQL(QStringLiteral("BEGIN IMMEDIATE TRANSACTION"));
+        } else {
+            m_base.ExecSQL(QStringLiteral("BEGIN TRANSACTION"));
+        }
+        m_abierta = true;
+    }
+    ~TransaccionRMT() {
+        if (!m_abierta)
+            return;
+        try {
+            m_base.ExecSQL(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+            // The statement's own failure is the one the caller sees.
+        }
+    }
+    void Confirmar() {
+        m_base.ExecSQL(QStringLiteral("COMMIT"));
+        m_abierta = false;
+    }
+    // The lock clause of the counter row's read.
+    QString Bloqueo() const {
+        return m_base.IsSQLite() ? QString() : QStringLiteral("FOR UPDATE ");
+    }
+
+private:
+    db::SDatabase& m_base;
+    bool m_abierta = false;
+};
+
+} // namespace
+
 int TDtmGnLibre::GenerarRMT(const Variant& pDataIn) {
     const qint16 empresa = static_cast<qint16>(pDataIn[0].ToInt64());
     const QString tabla = pDataIn[1].ToString();
     const QString columna = pDataIn[2].ToString();
     verificarIdentificador(tabla, "tabla");
     verificarIdentificador(columna, "columna");
+    for (int intento = 1;; ++intento) {
+        bool insertando = false;
+        try {
+            return asignarNumeroRMT(empresa, tabla, columna, insertando);
+        } catch (const EDatabaseError&) {
+            // Only a first number may meet another program's insert of the
+            // same counter row; any other failure, or one that persists, is
+            // the caller's.
+            if (!insertando || intento == kIntentosRMT)
+                throw;
+        }
+    }
+}
+
+int TDtmGnLibre::asignarNumeroRMT(qint16 empresa, const QString& tabla, const QString& columna,
+                                  bool& insertando) {
     db::SQuery qry;
     qry.SetConnection(DBGnLibre);
+    TransaccionRMT transaccion(*DBGnLibre);
     const QString clave = QStringLiteral(
         " WHERE (COD_EMPR = :P_COD_EMPR) AND  (UPPER (NOM_TABL) = UPPER (:P_NOM_TABL)) ");
-    qry.SQL().Add(QStringLiteral(" SELECT RMT_MAXI  FROM GN_CORMT ") + clave);
+    qry.SQL().Add(QStringLiteral(" SELECT RMT_MAXI  FROM GN_CORMT ") + clave +
+                  transaccion.Bloqueo());
     qry.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsInteger(empresa);
     qry.ParamByName(QStringLiteral("P_NOM_TABL")).SetAsString(tabla);
     qry.Open();
-    const Variant ultimo =
-        qry.IsEmpty() ? Variant::Null() : qry.FieldByName(QStringLiteral("RMT_MAXI"))->Value();
+    // Rows whose names differ only in letter case are one counter: the
+    // greatest last number holds, so the counter never moves backwards, and
+    // a row without a number counts as the column's maximum.
+    const bool hayFila = !qry.IsEmpty();
+    std::optional<int> ultimo;
+    for (; !qry.Eof(); qry.Next()) {
+        const Variant valor = qry.FieldByName(QStringLiteral("RMT_MAXI"))->Value();
+        if (!valor.IsNull() && !valor.IsEmpty())
+            ultimo = std::max(ultimo.value_or(valor.ToInteger()), valor.ToInteger());
+    }
     qry.Close();
 
     qry.SQL().Clear();
@@ -1143,10 +1229,10 @@ int TDtmGnLibre::GenerarRMT(const Variant& pDataIn) {
         qry.IsEmpty() ? 0 : qry.FieldByName(QStringLiteral("SECUENCIAL"))->AsInteger();
     qry.Close();
 
-    const bool hayUltimo = !ultimo.IsNull() && !ultimo.IsEmpty();
-    const int numero = (hayUltimo ? std::max(ultimo.ToInteger(), maximo) : maximo) + 1;
+    const int numero = std::max(ultimo.value_or(maximo), maximo) + 1;
     qry.SQL().Clear();
-    if (hayUltimo)
+    insertando = !hayFila;
+    if (hayFila)
         qry.SQL().Add(QStringLiteral(" UPDATE GN_CORMT SET RMT_MAXI = :P_RMT_MAXI ") + clave);
     else
         qry.SQL().Add(QStringLiteral(
@@ -1155,6 +1241,7 @@ int TDtmGnLibre::GenerarRMT(const Variant& pDataIn) {
     qry.ParamByName(QStringLiteral("P_NOM_TABL")).SetAsString(tabla);
     qry.ParamByName(QStringLiteral("P_RMT_MAXI")).SetAsInteger(numero);
     qry.ExecSQL();
+    transaccion.Confirmar();
     return numero;
 }
 
@@ -1164,11 +1251,8 @@ void TDtmGnLibre::InicBanderas(const QString& pStArchivoBanderas, db::SDatabase*
     if (gQrTemporalB || gBoBanderasAbierto)
         CerrarBanderas(0, 0);
     ForceDirectories(ExtractFilePath(pStArchivoBanderas));
-    auto archivo = std::make_unique<QFile>(LocalFileName(pStArchivoBanderas));
-    if (!archivo->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        throw EInOutError(Format(QStringLiteral("No se pudo abrir el archivo de banderas %s"),
-                                 {pStArchivoBanderas}));
-    gTxArcBand = std::move(archivo);
+    // Locked while the span is open, so other programs see the file in use.
+    gTxArcBand = OpenLockedForWriting(LocalFileName(pStArchivoBanderas), false, pStArchivoBanderas);
     gBoBanderasAbierto = true;
     for (vcl::TComponent* c : Components()) {
         auto* qry = dynamic_cast<db::SQuery*>(c);
@@ -1378,9 +1462,14 @@ void TDtmGnLibre::AplicarCredencialesDBGnLibre() {
 }
 
 qint16 TDtmGnLibre::VersionMSSQL() const {
-    const TIniFile textos(QStringLiteral("c:\\vorden\\version\\textos.ini"));
-    const QString version =
-        textos.ReadString(QStringLiteral("VERSION"), QStringLiteral("MSSQL"), QStringLiteral("65"));
+    // Never fails: a settings file that cannot be read (no rights, a folder
+    // in its place) gives the default as a missing one does.
+    QString version = QStringLiteral("65");
+    try {
+        const TIniFile textos(QStringLiteral("c:\\vorden\\version\\textos.ini"));
+        version = textos.ReadString(QStringLiteral("VERSION"), QStringLiteral("MSSQL"), version);
+    } catch (const Exception&) {
+    }
     return static_cast<qint16>(StrToIntDef(version, 65));
 }
 

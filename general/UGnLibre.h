@@ -237,6 +237,10 @@ private:
     std::unique_ptr<db::SQuery> gQrTemporalB;
 
     QString programaAnfitrion() const;
+    // One try of GenerarRMT in its own transaction; `insertando` tells
+    // whether it got as far as inserting the counter row.
+    int asignarNumeroRMT(qint16 empresa, const QString& tabla, const QString& columna,
+                         bool& insertando);
     void ejecutarSQLRemoto(remote::TCustomRemoteServer* conexion, const QString& sentencia,
                            const rtl::VariantList& valores, const QString& prefijo);
 

@@ -2,6 +2,8 @@
 
 #include "ErrorReport.h"
 
+#include "rtl/Exceptions.h"
+#include "rtl/FileLocks.h"
 #include "rtl/IniFiles.h"
 
 #include <QApplication>
@@ -21,10 +23,13 @@ QString LogFilePath() {
 
 bool AppendLine(const QString& path, const QByteArray& line) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Several programs append to one log: each line under the file's lock.
+    try {
+        const std::unique_ptr<QFile> file = rtl::OpenLockedForWriting(path, true, path);
+        return file->write(line + '\n') == line.size() + 1 && file->flush();
+    } catch (const rtl::EInOutError&) {
         return false;
-    return file.write(line + '\n') == line.size() + 1;
+    }
 }
 
 void WriteLog(const host::ErrorReport& report) {

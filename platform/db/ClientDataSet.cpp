@@ -2,6 +2,8 @@
 
 #include "db/DataPacket.h"
 #include "rtl/Exceptions.h"
+#include "rtl/FileLocks.h"
+#include "rtl/SuitePaths.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -102,14 +104,20 @@ void TClientDataSet::SaveToFile(const QString& fileName, TDataPacketFormat forma
     if (format == dfBinary)
         DatabaseError(QStringLiteral("Solo se puede guardar en formato XML"));
     const QByteArray bytes = XMLData().toUtf8();
-    QSaveFile file(fileName);
+    const QString local = rtl::LocalFileName(fileName);
+    // The export is marked in use until the new file has taken its place.
+    const rtl::TFileWriteLock lock(local);
+    if (!lock.Locked())
+        DatabaseError(QStringLiteral("No se puede escribir el archivo '%1': %2")
+                          .arg(fileName, lock.ErrorString()));
+    QSaveFile file(local);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         DatabaseError(QStringLiteral("No se puede escribir el archivo '%1': %2")
                           .arg(fileName, file.errorString()));
 }
 
 void TClientDataSet::LoadFromFile(const QString& fileName) {
-    QFile file(fileName);
+    QFile file(rtl::LocalFileName(fileName));
     if (!file.open(QIODevice::ReadOnly))
         DatabaseError(QStringLiteral("No se puede leer el archivo '%1': %2")
                           .arg(fileName, file.errorString()));

@@ -1,6 +1,7 @@
 #include "reportengine/PageRenderer.h"
 
 #include "reportengine/TextLayout.h"
+#include "rtl/FileLocks.h"
 
 #include <QFile>
 #include <QPainter>
@@ -168,6 +169,11 @@ static QPageSize pageSizeOf(const PreparedPage& page) {
 
 void exportToPdf(const PreparedReport& report, const QString& fileName,
                  const PdfSettings& settings) {
+    // Held until the document is complete, so other programs see it in use.
+    const rtl::TFileWriteLock lock(fileName);
+    if (!lock.Locked())
+        throw ReportError(QStringLiteral("No se pudo crear el archivo PDF \"%1\": %2")
+                              .arg(fileName, lock.ErrorString()));
     QPdfWriter writer(fileName);
     writer.setResolution(settings.resolution);
     writer.setTitle(settings.title.isEmpty() ? report.title : settings.title);

@@ -1,5 +1,8 @@
 #include "reportengine/ReportExporters.h"
 
+#include "rtl/Exceptions.h"
+#include "rtl/FileLocks.h"
+
 #include <QFile>
 
 #include <cmath>
@@ -93,8 +96,14 @@ QString exportToCsv(const PreparedReport& report, QChar separator) {
 }
 
 void writeTextFile(const QString& fileName, const QString& contents) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(contents.toUtf8()) < 0)
+    // Locked while it is written, so other programs see it in use.
+    std::unique_ptr<QFile> file;
+    try {
+        file = rtl::OpenLockedForWriting(fileName, false, fileName);
+    } catch (const rtl::EInOutError&) {
+        file.reset();
+    }
+    if (!file || file->write(contents.toUtf8()) < 0 || !file->flush())
         throw ReportError(QStringLiteral("No se pudo escribir el archivo \"%1\"").arg(fileName));
 }
 

@@ -1,6 +1,7 @@
 #include "rtl/Classes.h"
 
 #include "rtl/Exceptions.h"
+#include "rtl/FileLocks.h"
 #include "rtl/IniFiles.h"
 #include "rtl/SysUtils.h"
 
@@ -310,8 +311,15 @@ void TStringList::SetCommaText(const QString& text) {
 
 void TStringList::SaveToFile(const QString& fileName) const {
     const QString local = LocalFileName(fileName);
+    // Locked while it is written, so other programs see it in use.
+    TFileWriteLock lock(local);
+    if (!lock.Locked()) {
+        throw EFileStreamError(QStringLiteral("No se puede crear el archivo \"%1\". %2")
+                                   .arg(fileName, lock.ErrorString()));
+    }
     QFile file(local);
-    if (local.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!file.open(lock.Handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle) ||
+        !file.resize(0)) {
         throw EFileStreamError(QStringLiteral("No se puede crear el archivo \"%1\". %2")
                                    .arg(fileName, file.errorString()));
     }

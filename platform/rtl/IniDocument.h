@@ -4,6 +4,7 @@
 // registry store.
 
 #include <QString>
+#include <QStringConverter>
 #include <QStringList>
 #include <optional>
 
@@ -30,6 +31,8 @@ private:
     QStringList m_lines;
     QString m_lineEnd = QStringLiteral("\r\n");
     bool m_ansi = false;
+    QStringConverter::Encoding m_encoding = QStringConverter::Utf8;
+    bool m_bom = false;
 
     qsizetype findSection(const QString& section) const;
     qsizetype sectionEnd(qsizetype header) const;

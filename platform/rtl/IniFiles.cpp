@@ -4,20 +4,15 @@
 #include "rtl/IniDocument.h"
 #include "rtl/SysUtils.h"
 
-#include <QDir>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringConverter>
 
 namespace rtl {
 
 namespace {
-
-bool hasDriveLetter(const QString& path) {
-    return path.size() >= 2 && path[1] == u':' && path[0].unicode() < 128 && path[0].isLetter();
-}
 
 bool isSectionHeader(const QString& trimmed) {
     return trimmed.startsWith(u'[') && trimmed.contains(u']');
@@ -81,64 +76,7 @@ void checkName(const QString& name, bool isSection) {
     }
 }
 
-// Entry names in a folder, sorted, for the case-insensitive match.
-QString matchEntry(const QString& folder, const QString& component) {
-    QDir dir(folder);
-    if (!dir.exists())
-        return {};
-    if (QFileInfo::exists(dir.filePath(component)))
-        return component;
-    const QStringList entries = dir.entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& entry : entries) {
-        if (entry.compare(component, Qt::CaseInsensitive) == 0)
-            return entry;
-    }
-    return {};
-}
-
 } // namespace
-
-// ---- Paths ------------------------------------------------------------------
-
-QString SuiteRoot() {
-    const QString configured = qEnvironmentVariable("VORDEN_ROOT");
-    if (!configured.isEmpty())
-        return QDir::cleanPath(configured);
-    return QDir::cleanPath(QDir::homePath() + QStringLiteral("/.local/share/vorden"));
-}
-
-QString SuitePath(const QString& windowsPath) {
-    QString path = windowsPath;
-    if (hasDriveLetter(path))
-        path = path.mid(2);
-    else if (path.startsWith(u'/') && !path.contains(u'\\'))
-        return path; // already a path of this system
-    const QStringList components =
-        path.split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts);
-    QString current = SuiteRoot();
-    bool matching = true;
-    for (const QString& component : components) {
-        // Nothing may climb out of the root.
-        if (component == QStringLiteral(".") || component == QStringLiteral(".."))
-            return {};
-        QString name;
-        if (matching) {
-            name = matchEntry(current, component);
-            matching = !name.isEmpty();
-        }
-        if (name.isEmpty())
-            name = component.toLower(); // missing: one spelling for all
-        current += u'/' + name;
-    }
-    return current;
-}
-
-QString LocalFileName(const QString& path) {
-    if (hasDriveLetter(path) || path.contains(u'\\'))
-        return SuitePath(path);
-    return path;
-}
 
 // ---- IniDocument --------------------------------------------------------------
 
@@ -151,14 +89,31 @@ IniDocument IniDocument::Load(const QString& localPath) {
         throw EInOutError(QStringLiteral("No se puede leer el archivo de configuración \"%1\": %2")
                               .arg(localPath, file.errorString()));
     }
-    QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        text = decodeAnsi(bytes);
-        doc.m_ansi = true;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        throw EInOutError(QStringLiteral("No se puede leer el archivo de configuración \"%1\": %2")
+                              .arg(localPath, file.errorString()));
+    }
+    QString text;
+    // A byte-order mark names the encoding (editors on the suite's platform
+    // save "Unicode" settings files as UTF-16 with one); without one the
+    // file is UTF-8 when it decodes as such, else ANSI.
+    if (const auto bom = QStringConverter::encodingForData(bytes);
+        bom && (*bom == QStringConverter::Utf16LE || *bom == QStringConverter::Utf16BE ||
+                *bom == QStringConverter::Utf8)) {
+        QStringDecoder decoder(*bom, QStringDecoder::Flag::ConvertInitialBom);
+        text = decoder.decode(bytes);
+        if (!text.isEmpty() && text.front() == QChar(0xFEFF))
+            text.remove(0, 1);
+        doc.m_encoding = *bom;
+        doc.m_bom = true;
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        text = utf8.decode(bytes);
+        if (utf8.hasError()) {
+            text = decodeAnsi(bytes);
+            doc.m_ansi = true;
+        }
     }
     if (text.contains(u'\n') && !text.contains(QStringLiteral("\r\n")))
         doc.m_lineEnd = QStringLiteral("\n");
@@ -182,7 +137,15 @@ void IniDocument::Save(const QString& localPath, const QString& shownName) const
     for (const QString& line : m_lines)
         text += line + m_lineEnd;
     QSaveFile file(localPath);
-    const QByteArray bytes = m_ansi ? encodeAnsi(text) : text.toUtf8();
+    QByteArray bytes;
+    if (m_ansi) {
+        bytes = encodeAnsi(text);
+    } else {
+        // Written back in the encoding it was read in, with its mark.
+        QStringEncoder encoder(m_encoding, m_bom ? QStringEncoder::Flag::WriteBom
+                                                 : QStringEncoder::Flag::Default);
+        bytes = encoder.encode(text);
+    }
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         throw EInOutError(
             QStringLiteral("No se puede escribir el archivo de configuración \"%1\": %2")

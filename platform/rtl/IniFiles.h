@@ -1,32 +1,13 @@
 #pragma once
-// Settings files in the platform's INI form and the mapping of the suite's
-// Windows paths onto this system's file tree.
+// Settings files in the platform's INI form. Their names are suite paths
+// (SuitePaths.h).
+
+#include "rtl/SuitePaths.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace rtl {
-
-// Root folder under which the suite's Windows paths live: env VORDEN_ROOT,
-// else ~/.local/share/vorden.
-QString SuiteRoot();
-
-// Resolves a suite path such as "c:\Vorden\Version\textos.ini" (or a relative
-// or '/'-separated one) under SuiteRoot(): the drive letter is dropped, '\'
-// and '/' both separate components, "." and ".." components are refused (the
-// path then resolves to an empty text, so no file outside the root is ever
-// touched). Each component is matched case-insensitively against the entries
-// that exist: an exact match wins, else the first name in sorted order that
-// equals it ignoring case; a component with no match (and all after it) is
-// written in lower case. So "C:\VORDEN\version\Textos.INI" and
-// "c:\Vorden\Version\textos.ini" are always the same file, whether it
-// exists yet or not, and files installed with any spelling are found.
-// An absolute Unix path ("/tmp/x.ini") is taken as it is.
-QString SuitePath(const QString& windowsPath);
-
-// The file name to open on this system: a suite path (drive letter or '\')
-// goes through SuitePath, anything else is used as given.
-QString LocalFileName(const QString& path);
 
 // INI file: [Section] headers and Key=Value lines; section and key names are
 // case-insensitive (a–z). Reads see the file as it is at each call; writes

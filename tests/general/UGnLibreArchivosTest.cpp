@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringConverter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -72,10 +73,34 @@ TEST(TimeEllapsed, PartesConSigno) {
     EXPECT_EQ(gn.TimeEllapsed(ocho, EncodeDate(2023, 5, 1) + EncodeTime(9, 30, 15, 750)),
               QStringLiteral("0D:1H:30M:15S."));
     EXPECT_EQ(gn.TimeEllapsed(0.5, 2.625), QStringLiteral("2D:3H:0M:0S."));
-    EXPECT_EQ(gn.TimeEllapsed(0.0, -90.0 / 86400 - 1e-9), QStringLiteral("0D:0H:-1M:-30S."));
+    const TDateTime dia = EncodeDate(2023, 5, 1);
+    EXPECT_EQ(gn.TimeEllapsed(dia + EncodeTime(10, 0, 0, 0), dia + EncodeTime(9, 58, 30, 0)),
+              QStringLiteral("0D:0H:-1M:-30S."));
     EXPECT_EQ(gn.TimeEllapsed(ocho, ocho), QStringLiteral("0D:0H:0M:0S."));
-    // Cut toward zero: a hair short of a second shows one second less.
-    EXPECT_EQ(gn.TimeEllapsed(0.0, 0.9999 / 86400), QStringLiteral("0D:0H:0M:0S."));
+    // Rounded to the millisecond, then cut: 999.4 ms is not yet a second.
+    EXPECT_EQ(gn.TimeEllapsed(0.0, 0.9994 / 86400), QStringLiteral("0D:0H:0M:0S."));
+}
+
+// The spans hold at every moment of a day, not only at those a date-time
+// stores exactly.
+TEST(TimeEllapsed, MismaDuracionATodaHora) {
+    TDtmGnLibre gn;
+    const TDateTime dia = EncodeDate(2024, 2, 29);
+    auto momento = [&](int segundo, int milisegundo) {
+        return dia + EncodeTime(segundo / 3600, segundo / 60 % 60, segundo % 60, milisegundo);
+    };
+    for (int segundo = 0; segundo < 86400 - 90; segundo += 7) {
+        const int ms = segundo % 1000;
+        const TDateTime inicio = momento(segundo, ms);
+        ASSERT_EQ(gn.TimeEllapsed(inicio, momento(segundo + 90, ms)),
+                  QStringLiteral("0D:0H:1M:30S."))
+            << segundo;
+        ASSERT_EQ(gn.TimeEllapsed(inicio, momento(segundo + 1, ms)), QStringLiteral("0D:0H:0M:1S."))
+            << segundo;
+        ASSERT_EQ(gn.TimeEllapsed(momento(segundo + 90, ms), inicio),
+                  QStringLiteral("0D:0H:-1M:-30S."))
+            << segundo;
+    }
 }
 
 class Archivos : public ::testing::Test {
@@ -130,6 +155,13 @@ TEST_F(Archivos, ArchivoEnUso) {
     EXPECT_TRUE(gn.ArchivoenUso(ruta("libre.txt")));
     ::close(fd);
     EXPECT_FALSE(gn.ArchivoenUso(ruta("libre.txt")));
+    {
+        // Held open without any lock, as a program that knows nothing of ours.
+        QFile abierto(ruta("libre.txt"));
+        ASSERT_TRUE(abierto.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(gn.ArchivoenUso(ruta("libre.txt")));
+    }
+    EXPECT_FALSE(gn.ArchivoenUso(ruta("libre.txt")));
     crear(QStringLiteral("solo.txt"));
     QFile::setPermissions(ruta("solo.txt"), QFile::ReadOwner | QFile::ReadGroup);
     EXPECT_TRUE(gn.ArchivoenUso(ruta("solo.txt")));
@@ -174,6 +206,30 @@ TEST_F(Archivos, GrabarTituloSoloConArchivoAbierto) {
     EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("Título \n"));
 }
 
+// Through a suite path the folder keeps the caller's spelling, so every
+// later candidate is found at first try; files of another spelling are still
+// found, and the answer keeps the caller's spelling.
+TEST(SecuenciaRutaDeLaSuite, CarpetaConLaGrafiaDelLlamador) {
+    QTemporaryDir raiz;
+    const QByteArray anterior = qgetenv("VORDEN_ROOT");
+    qputenv("VORDEN_ROOT", QFile::encodeName(raiz.path()));
+    TDtmGnLibre gn;
+    ASSERT_TRUE(ForceDirectories(QStringLiteral("c:\\Tmp\\Salidas")));
+    EXPECT_TRUE(QDir(raiz.filePath(QStringLiteral("Tmp/Salidas"))).exists());
+    for (const char* nombre : {"Export_001.txt", "export_002.TXT"}) {
+        QFile f(raiz.filePath(QStringLiteral("Tmp/Salidas/") + QLatin1String(nombre)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(gn.GenerarSecuenciaArchivo(QStringLiteral("C:\\TMP\\salidas\\Export.txt"), false),
+              QStringLiteral("C:\\TMP\\salidas\\Export_003.txt"));
+    EXPECT_EQ(gn.GenerarSecuenciaArchivo(QStringLiteral("c:\\Tmp\\Salidas\\Export.txt"), true),
+              QStringLiteral("c:\\Tmp\\Salidas\\Export_001.txt"));
+    // A path that would climb out of the root names no file: its first candidate.
+    EXPECT_EQ(gn.GenerarSecuenciaArchivo(QStringLiteral("c:\\..\\tmp\\x.txt"), false),
+              QStringLiteral("c:\\..\\tmp\\x_001.txt"));
+    qputenv("VORDEN_ROOT", anterior);
+}
+
 class Textos : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -209,6 +265,23 @@ TEST_F(Textos, VersionMSSQL) {
         escribir(contenido);
         EXPECT_EQ(gn.VersionMSSQL(), version) << contenido.constData();
     }
+}
+
+TEST_F(Textos, VersionMSSQLConMarcaDeOrdenYArchivoIlegible) {
+    const QByteArray ini("[VERSION]\r\nMSSQL=90\r\n");
+    QStringEncoder utf16le(QStringConverter::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QStringEncoder utf16be(QStringConverter::Utf16BE, QStringEncoder::Flag::WriteBom);
+    for (const QByteArray& contenido :
+         {QByteArray(utf16le.encode(QString::fromLatin1(ini))),
+          QByteArray(utf16be.encode(QString::fromLatin1(ini))), QByteArray("\xEF\xBB\xBF") + ini}) {
+        escribir(contenido);
+        EXPECT_EQ(gn.VersionMSSQL(), 90) << contenido.toHex().left(8).constData();
+    }
+    // A folder where the file should be cannot be read: the default, no failure.
+    const QString ruta = raiz.filePath(QStringLiteral("Vorden/Version/Textos.ini"));
+    QFile::remove(ruta);
+    ASSERT_TRUE(QDir().mkpath(ruta));
+    EXPECT_EQ(gn.VersionMSSQL(), 65);
 }
 
 TEST_F(Textos, FechaServidor) {

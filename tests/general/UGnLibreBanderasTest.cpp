@@ -100,6 +100,7 @@ TEST_F(Banderas, CadaBanderaEsUnaLineaYUnaFila) {
     const QString archivo = dir.filePath("band/sub/banderas.txt");
     gn->InicBanderas(archivo, gn->DBGnLibre, "OTRO", EncodeDate(2024, 5, 2));
     EXPECT_TRUE(gn->gBoBanderasAbierto);
+    EXPECT_TRUE(gn->ArchivoenUso(archivo)) << "the flags file is locked while its span is open";
     EXPECT_EQ(gn->gStCodUsua, QStringLiteral("ADMIN"));
     gn->GenerarBandera("paso uno");
     gn->gSmCodigoEmpresa = 6; // the row takes it; the number stays counted for company 5
@@ -107,6 +108,7 @@ TEST_F(Banderas, CadaBanderaEsUnaLineaYUnaFila) {
     gn->CerrarBanderas(0, 0);
     gn->CerrarBanderas(0, 0);
     EXPECT_FALSE(gn->gBoBanderasAbierto);
+    EXPECT_FALSE(gn->ArchivoenUso(archivo));
     QFile f(archivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("paso uno\npaso dos\n"));

@@ -82,6 +82,8 @@ TEST_F(Formatos, FormatFloatDefUsaElDefectoSiNoEsNumero) {
     EXPECT_EQ(gn.FormatFloatDef(QStringLiteral("0.0"), Variant(QStringLiteral("abc")), 9),
               QStringLiteral("9.0"));
     EXPECT_EQ(gn.FormatFloatDef(QStringLiteral("0.0"), Variant::Null(), 1), QStringLiteral("1.0"));
+    EXPECT_EQ(gn.FormatFloatDef(QStringLiteral("0.0"), Variant::Empty(), 9), QStringLiteral("9.0"));
+    EXPECT_EQ(gn.FormatFloatDef(QStringLiteral("0.0"), Variant(true), 9), QStringLiteral("9.0"));
 }
 
 TEST_F(Formatos, FStFormatearFlotanteSiempreConPunto) {
@@ -145,7 +147,8 @@ TEST_F(Formatos, EsNumero) {
                              Variant::FromCurrency(1.25), Variant(qint64(1) << 40)})
         EXPECT_TRUE(gn.EsNumero(v)) << VarToStr(v).toStdString();
     for (const Variant& v :
-         {Variant(QStringLiteral("doce")), Variant::Null(), Variant(QStringLiteral("1,234.5"))})
+         {Variant(QStringLiteral("doce")), Variant::Null(), Variant(QStringLiteral("1,234.5")),
+          Variant::Empty(), Variant(true), Variant(false), VarArrayOf({Variant(1)})})
         EXPECT_FALSE(gn.EsNumero(v)) << VarToStr(v).toStdString();
 }
 

@@ -154,6 +154,28 @@ TEST_P(Log, CacheEnviaEnLotesDe50) {
     EXPECT_EQ(gn->QryInsGnDlogeCache->ChangeCount(), 0);
 }
 
+TEST_P(Log, NuevoInicioEnCacheConservaLasFilasPendientes) {
+    auto iniciarCache = [&](int sesion) {
+        gn->InicLogCache(QStringLiteral("VNMZELBO"), 3, sesion, &base, QStringLiteral("ADMIN"),
+                         EncodeDate(2024, 5, 2), QString(), 1);
+    };
+    iniciarCache(77);
+    gn->GrabarLog(Variant(1), QStringLiteral("antes"));
+    iniciarCache(78); // neither sends nor drops the pending row
+    EXPECT_TRUE(textos().isEmpty());
+    gn->GrabarLog(Variant(2), QStringLiteral("después"));
+    EXPECT_EQ(gn->QryInsGnDlogeCache->ChangeCount(), 2);
+    gn->AplicarLogCache();
+    EXPECT_EQ(textos(), (QStringList{"<b>1</b>  antes", "<b>2</b>  después"}));
+}
+
+TEST_P(Log, CodigoVacioOLogicoSeEscribeComoTexto) {
+    iniciar();
+    gn->GrabarLog(Variant::Empty(), QStringLiteral("vacío"));
+    gn->GrabarLog(Variant(true), QStringLiteral("lógico"));
+    EXPECT_EQ(textos(), QStringList{"<b></b>  vacío\r\n<b>True</b>  lógico"});
+}
+
 TEST_P(Log, FallaDeEscrituraLlevaElPrefijo) {
     iniciar();
     base.ExecSQL(QStringLiteral("DROP TABLE GN_DLOGE"));

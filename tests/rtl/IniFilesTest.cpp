@@ -41,8 +41,8 @@ TEST_F(IniFileTest, ExistingEntriesAreMatchedWhateverTheirCase) {
     EXPECT_EQ(SuitePath("c:\\vorden\\version\\textos.ini"),
               root.Path() + "/VorDen/VERSION/Textos.INI");
     EXPECT_EQ(TIniFile("c:\\Vorden\\Version\\textos.ini").ReadString("a", "k", ""), "v");
-    EXPECT_EQ(SuitePath("c:\\vorden\\nuevo\\X.ini"), root.Path() + "/VorDen/nuevo/x.ini")
-        << "missing components are lower case, so every spelling names one file";
+    EXPECT_EQ(SuitePath("c:\\vorden\\nuevo\\X.ini"), root.Path() + "/VorDen/nuevo/X.ini")
+        << "missing components keep the caller's spelling";
     EXPECT_EQ(SuitePath("D:/VorDen"), root.Path() + "/VorDen");
 }
 

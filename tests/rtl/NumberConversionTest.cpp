@@ -3,6 +3,7 @@
 #include "rtl/Exceptions.h"
 #include "rtl/SysUtils.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace rtl;
@@ -182,7 +183,9 @@ TEST(FileSystemTest, SuitePathsResolveUnderTheRoot) {
     EXPECT_FALSE(DirectoryExists("c:\\Vorden\\Tmp"));
     ASSERT_TRUE(ForceDirectories("c:\\Vorden\\Tmp"));
     EXPECT_TRUE(DirectoryExists("C:\\VORDEN\\TMP"));
-    rtltest::WriteBytes(root.Path() + "/vorden/tmp/a.txt", "x");
+    EXPECT_EQ(QDir(root.Path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Vorden"})
+        << "a folder made through a suite path keeps the caller's spelling";
+    rtltest::WriteBytes(root.Path() + "/Vorden/Tmp/a.txt", "x");
     EXPECT_TRUE(FileExists("c:\\Vorden\\Tmp\\A.TXT"));
     EXPECT_FALSE(FileExists("c:\\Vorden\\Tmp"));
     EXPECT_TRUE(RenameFile("c:\\vorden\\tmp\\a.txt", "c:\\vorden\\tmp\\b.txt"));
