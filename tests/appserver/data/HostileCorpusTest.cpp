@@ -237,3 +237,40 @@ INSTANTIATE_TEST_SUITE_P(Engines, HostileCorpus, ::testing::Values("SQLite", "PG
 
 } // namespace
 } // namespace appdata_test
+
+namespace appdata_test {
+namespace {
+
+// A statement that runs past the time limit is stopped with the server's message.
+TEST_P(HostileCorpus, ALongStatementStopsAtTheTimeLimit) {
+    appsrv::DataLimits limits;
+    limits.statementTimeoutMs = 1;
+    data_ = appsrv::SuiteData::Open(scratch_->ServerUrl(), false, limits);
+    try {
+        Run("DtsPNmPropa", "SELECT COUNT(*) AS N FROM NM_PROPA A, NM_PROPA B, NM_PROPA C, "
+                           "NM_PROPA D, NM_PROPA E, NM_PROPA F, NM_PROPA G, NM_PROPA H");
+        ADD_FAILURE() << "la consulta no se detuvo";
+    } catch (const appsrv::Refusal& refusal) {
+        EXPECT_STREQ(refusal.what(), "La consulta superó el tiempo máximo de ejecución.");
+    }
+    EXPECT_EQ(EntityRows(), 4u);
+}
+
+// The server's PostgreSQL role must not read past row security.
+TEST(ServerRole, ASuperuserIsRefused) {
+    ScratchDatabase scratch("PG");
+    if (!scratch.Available())
+        GTEST_SKIP() << "VM_TEST_PG no está definido";
+    scratch.CloseSetup();
+    try {
+        appsrv::SuiteData::Open(scratch.Url(), false);
+        ADD_FAILURE() << "se aceptó un superusuario";
+    } catch (const appsrv::Refusal& refusal) {
+        EXPECT_NE(std::string(refusal.what()).find("superusuario"), std::string::npos)
+            << refusal.what();
+    }
+    EXPECT_NO_THROW(appsrv::SuiteData::Open(scratch.ServerUrl(), false));
+}
+
+} // namespace
+} // namespace appdata_test
