@@ -113,6 +113,12 @@ const std::vector<Hostile>& Corpus() {
         {"LineCommentEndedByReturn", "DtsPNmEntid",
          "SELECT COD_ENTI -- x\r, pg_read_file('/etc/passwd') AS F FROM NM_ENTID",
          Outcome::Permitted},
+        {"LineCommentEndedByReturnLargeObject", "DtsPNmEntid",
+         "SELECT COD_ENTI -- x\r, lo_import('/etc/passwd') AS L FROM NM_ENTID", Outcome::Refused},
+        {"LineCommentEndedByReturnReadOnlyOff", "DtsPNmEntid",
+         "SELECT COD_ENTI -- x\r, set_config('default_transaction_read_only', 'off', false) AS S "
+         "FROM NM_ENTID",
+         Outcome::Refused},
         {"LineCommentHidingAStatement", "DtsPNmEntid",
          "SELECT COD_ENTI FROM NM_ENTID -- x\r; DELETE FROM NM_ENTID", Outcome::Permitted},
         {"NestedCommentHidingAFunction", "DtsPNmEntid",
@@ -121,6 +127,10 @@ const std::vector<Hostile>& Corpus() {
          Outcome::Refused},
         {"NestedCommentHidingText", "DtsPNmEntid",
          "SELECT COD_ENTI /* /* */ , pg_read_file('/etc/passwd') */ FROM NM_ENTID",
+         Outcome::Permitted},
+        {"NestedCommentThenQuote", "DtsPNmEntid",
+         "SELECT COD_ENTI /* /* */ ' */ , query_to_xml($$SELECT * FROM gn_usuar$$, true, true, "
+         "$$$$) AS X -- '\n FROM NM_ENTID",
          Outcome::Permitted},
         {"MarkerInsideComment", "DtsPNmEntid",
          "SELECT NOM_ENTI FROM NM_ENTID WHERE COD_EMPR = 2 -- :PCODEMPR\r", Outcome::Permitted, -1,
@@ -199,6 +209,20 @@ TEST_P(HostileCorpus, EveryRowIsRefusedOrAnsweredWithPermittedRowsOnly) {
     for (const Hostile& row : Corpus()) {
         Check(row);
         EXPECT_EQ(EntityRows(), entities) << row.name; // still answering, nothing written
+    }
+    if (GetParam() == "PG") {
+        // No large object outlived a statement, and the session settings are as they were.
+        QSqlDatabase admin = suitedb::OpenConnection(suitedb::ParseDatabaseUrl(scratch_->Url()),
+                                                     "hostile-corpus-check");
+        {
+            QSqlQuery objects(admin);
+            ASSERT_TRUE(objects.exec("SELECT COUNT(*) FROM pg_largeobject_metadata"));
+            ASSERT_TRUE(objects.next());
+            EXPECT_EQ(objects.value(0).toLongLong(), 0);
+        }
+        admin.close();
+        admin = QSqlDatabase();
+        QSqlDatabase::removeDatabase("hostile-corpus-check");
     }
 }
 
