@@ -120,8 +120,19 @@ char ProfileTypeLetter(const std::string& profile) {
     return 0;
 }
 
+bool ProfileGivesAccess(const std::string& profile) {
+    const char letter = ProfileTypeLetter(profile);
+    if (letter == 'A' || letter == 'D')
+        return true;
+    if (letter != 'C')
+        return false;
+    const std::size_t flag = profile.find('C') + 5;
+    return flag < profile.size() && profile[flag] == 'S';
+}
+
 AppServer::AppServer(ServerSettings settings, DataOpener opener)
-    : settings_(std::move(settings)), opener_(std::move(opener)), sessions_(settings_.idleExpiry) {
+    : settings_(std::move(settings)), opener_(std::move(opener)), sessions_(settings_.idleExpiry),
+      throttle_(settings_.loginThrottle) {
     target_.store(std::make_shared<const Target>());
 }
 
@@ -162,7 +173,8 @@ std::shared_ptr<DataAccess> AppServer::Data() {
     return CurrentTarget()->data;
 }
 
-std::string AppServer::Handle(const std::string& path, const std::string& body) {
+std::string AppServer::Handle(const std::string& path, const std::string& body,
+                              const std::string& peer) {
     Json request;
     try {
         CheckRequestText(body, settings_.limits);
@@ -196,22 +208,26 @@ std::string AppServer::Handle(const std::string& path, const std::string& body) 
             const ProviderQuery query = ProviderQueryOf(request, session);
             return Data()->RunProviderText(query, ContextOf(session));
         }
-        return Dispatch(path, request).dump(-1, ' ', false, Json::error_handler_t::replace);
+        return Dispatch(path, request, peer).dump(-1, ' ', false, Json::error_handler_t::replace);
     } catch (const ServerError& e) {
+        if (!e.detail.empty())
+            Log(std::string("detalle: ") + e.detail);
         return ErrorObject(e.errorClass, e.what())
             .dump(-1, ' ', false, Json::error_handler_t::replace);
+    } catch (const Json::exception& e) {
+        Log(std::string("fallo: ") + e.what());
+        return ErrorObject("Exception", "La petición no tiene el formato esperado.").dump();
     } catch (const std::exception& e) {
         Log(std::string("fallo: ") + e.what());
-        return ErrorObject("EDatabaseError", e.what())
-            .dump(-1, ' ', false, Json::error_handler_t::replace);
+        return ErrorObject("Exception", "Error interno del servidor de aplicaciones.").dump();
     } catch (...) {
         return ErrorObject("Exception", "Error interno del servidor de aplicaciones.").dump();
     }
 }
 
-Json AppServer::Dispatch(const std::string& path, const Json& request) {
+Json AppServer::Dispatch(const std::string& path, const Json& request, const std::string& peer) {
     if (path == "/call") {
-        return HandleCall(request);
+        return HandleCall(request, peer);
     }
     throw ServerError("Exception", "Ruta desconocida del servidor de aplicaciones: " + path);
 }
@@ -225,7 +241,7 @@ Session AppServer::RequireSession(const std::string& token, const std::string& w
     return *session;
 }
 
-Json AppServer::HandleCall(const Json& incoming) {
+Json AppServer::HandleCall(const Json& incoming, const std::string& peer) {
     Json request = incoming;
     const std::string method = request.value("method", std::string());
     const std::string token = request.value("session", std::string());
@@ -235,7 +251,7 @@ Json AppServer::HandleCall(const Json& incoming) {
         Log("call Set_Appserver");
         result = SetAppserver(Arguments(request, method, 2));
     } else if (method == "ProgramLogin") {
-        result = ProgramLogin(Arguments(request, method, 3), answer);
+        result = ProgramLogin(Arguments(request, method, 3), answer, peer);
     } else {
         static const char* const kKnown[] = {"AsignaEmpresa", "ActualizarSalidas", "EjecutarSQL",
                                              "DiviPol", "Notas"};
@@ -287,7 +303,7 @@ Json AppServer::SetAppserver(Json& args) {
     return wire::Empty();
 }
 
-Json AppServer::ProgramLogin(Json& args, Json& answer) {
+Json AppServer::ProgramLogin(Json& args, Json& answer, const std::string& peer) {
     const auto input = wire::Items(args[0]);
     if (input.size() < 8) {
         throw ServerError("EConvertError",
@@ -309,18 +325,30 @@ Json AppServer::ProgramLogin(Json& args, Json& answer) {
     if (password.empty()) {
         return fail("No se indicó la contraseña del usuario " + user + ".");
     }
+    const auto keys = LoginThrottle::Keys(user, peer);
+    if (const auto wait = throttle_.Closed(keys)) {
+        Log("login frenado usuario=" + user);
+        const auto seconds = std::max<long long>(1, (wait->count() + 999) / 1000);
+        return fail("Demasiados intentos de ingreso fallidos. Espere " + std::to_string(seconds) +
+                    " segundos antes de intentarlo de nuevo.");
+    }
     auto data = Data();
-    auto account = data->FindUser(user);
-    // One answer for unknown users and wrong passwords: a caller cannot probe
-    // which user codes exist.
-    if (!account || !data->CheckPassword(account->code, password)) {
+    // One answer and the same work (a key derivation) for unknown users and
+    // wrong passwords: a caller cannot tell which user codes exist.
+    const bool valid = data->CheckPassword(user, password);
+    const auto account = valid ? data->FindUser(user) : std::nullopt;
+    if (!account) {
+        throttle_.Failed(keys);
         Log("login rechazado usuario=" + user);
         return fail("Usuario o contraseña no válidos.");
     }
+    throttle_.Succeeded(keys);
     const auto companies = data->UserCompanies(account->code);
     args[1] = LoginAnswer(*data, *account, companies);
     args[2] = wire::Str("");
-    if (!account->blocked) {
+    // A blocked user and a type without access get the answer the client
+    // shows its message from, but no session.
+    if (!account->blocked && ProfileGivesAccess(account->profile)) {
         Session session;
         session.user = account->code;
         session.profile = account->profile;
@@ -331,6 +359,8 @@ Json AppServer::ProgramLogin(Json& args, Json& answer) {
             session.companies.push_back(company.first);
         }
         answer["session"] = sessions_.Open(std::move(session));
+    } else {
+        Log("login sin acceso usuario=" + account->code);
     }
     return wire::I4(settings_.launchMarkerRequired ? 2 : 0);
 }
@@ -396,6 +426,8 @@ Json AppServer::EjecutarSQL(const Session& session, Json& args) {
     } catch (const ServerError& e) {
         result = 1;
         error = e.what();
+        if (!e.detail.empty())
+            Log(std::string("detalle: ") + e.detail);
     }
     args[2] = wire::Str(error);
     return wire::I4(result);

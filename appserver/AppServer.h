@@ -4,6 +4,7 @@
 // the HTTP server calls Handle from many threads at once.
 
 #include "DataAccess.h"
+#include "LoginThrottle.h"
 #include "RequestCheck.h"
 #include "SessionTable.h"
 
@@ -28,6 +29,8 @@ struct ServerSettings {
     /// In-process server: Set_Appserver chooses where the data is. The
     /// standalone server keeps the database its administrator gave it.
     bool setAppserverChoosesData = true;
+    /// Failed logins: after five for a user or an address, a closed window.
+    LoginThrottle::Settings loginThrottle;
     /// Receives one line per request, never with credentials or values.
     std::function<void(const std::string&)> log;
     RequestLimits limits;
@@ -38,8 +41,11 @@ public:
     AppServer(ServerSettings settings, DataOpener opener);
     ~AppServer();
 
-    /// path "/call" or "/provider"; never throws.
-    std::string Handle(const std::string& path, const std::string& body);
+    /// path "/call" or "/provider"; peer is the client's network address
+    /// ("" in-process). Never throws; the answer carries only the server's own
+    /// messages, a library's text goes to the log.
+    std::string Handle(const std::string& path, const std::string& body,
+                       const std::string& peer = {});
 
     /// Opens the data at url now ("" = embedded default database).
     void UseDatabase(const std::string& url);
@@ -51,12 +57,12 @@ private:
         std::shared_ptr<RemoteForwarder> forward;
     };
 
-    Json Dispatch(const std::string& path, const Json& request);
-    Json HandleCall(const Json& request);
+    Json Dispatch(const std::string& path, const Json& request, const std::string& peer);
+    Json HandleCall(const Json& request, const std::string& peer);
     ProviderQuery ProviderQueryOf(const Json& request, Session& session);
 
     Json SetAppserver(Json& args);
-    Json ProgramLogin(Json& args, Json& answer);
+    Json ProgramLogin(Json& args, Json& answer, const std::string& peer);
     Json AsignaEmpresa(const Session& session, const std::string& token, Json& args);
     Json ActualizarSalidas(const Session& session, Json& args);
     Json EjecutarSQL(const Session& session, Json& args);
@@ -73,6 +79,7 @@ private:
     ServerSettings settings_;
     DataOpener opener_;
     SessionTable sessions_;
+    LoginThrottle throttle_;
     std::atomic<std::shared_ptr<const Target>> target_;
 };
 
@@ -82,5 +89,9 @@ std::string CommaText(const std::vector<std::string>& items);
 
 /// Type letter of a profile text: first "C", else first "D", else first "A".
 char ProfileTypeLetter(const std::string& profile);
+
+/// Whether the profile's type gives access to the program: "A" and "D" do,
+/// "C" only with "S" five characters after the letter.
+bool ProfileGivesAccess(const std::string& profile);
 
 } // namespace appsrv

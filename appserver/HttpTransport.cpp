@@ -338,7 +338,8 @@ struct HttpTransport::Impl {
             exchange.status = MHD_HTTP_SERVICE_UNAVAILABLE;
             exchange.answer = ErrorText("El servidor de aplicaciones se está deteniendo.");
         } else {
-            exchange.answer = server.Handle(exchange.path, exchange.body);
+            exchange.answer = server.Handle(exchange.path, exchange.body,
+                                            exchange.state ? exchange.state->address : "");
             LogExchange(exchange);
         }
         std::string().swap(exchange.body);

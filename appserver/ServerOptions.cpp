@@ -62,6 +62,8 @@ std::map<std::string, IntegerSetting> IntegerSettings(ServerOptions& o) {
         {"max-parameters", {&o.maxParameters, 1, 1000000}},
         {"max-value-bytes", {&o.maxValueBytes, 16, kMaxBytes}},
         {"max-statement-bytes", {&o.maxStatementBytes, 64, kMaxBytes}},
+        {"statement-timeout", {&o.statementTimeoutSeconds, 1, 24 * 60 * 60}},
+        {"login-lock-ms", {&o.loginLockMs, 1, 24 * 60 * 60 * 1000}},
     };
 }
 
@@ -197,6 +199,9 @@ std::string ServerUsage() {
            "  --launch-marker-required     ProgramLogin exige la marca de lanzamiento\n"
            "  --date-format FORMATO        formato corto de fecha (dd/MM/yyyy)\n"
            "  --idle-minutes N             vencimiento de sesiones inactivas (30)\n"
+           "  --statement-timeout N        segundos como máximo por consulta de proveedor (30)\n"
+           "  --login-lock-ms N            ingreso cerrado tras 5 intentos fallidos, en ms "
+           "(60000, se duplica con cada fallo siguiente)\n"
            "Límites (0 en workers/io-threads: según los procesadores):\n"
            "  --workers N                  hilos que atienden peticiones\n"
            "  --io-threads N               hilos de red\n"

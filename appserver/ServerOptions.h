@@ -16,6 +16,8 @@ struct ServerOptions {
     bool launchMarkerRequired = false;
     std::string dateFormat = "dd/MM/yyyy";
     int idleMinutes = 30;
+    int statementTimeoutSeconds = 30; // one provider statement at most
+    int loginLockMs = 60000;          // first closed window after 5 failed logins
     int threadCount = 1;
     bool trace = false;
     std::string databasePassword; // from the settings file or VM_DB_PASSWORD only

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace appsrv {
 
 namespace {
@@ -18,7 +20,7 @@ template <typename F> auto Guarded(F&& call) {
     try {
         return call();
     } catch (const Refusal& e) {
-        throw ServerError(e.errorClass, e.what());
+        throw ServerError(e.errorClass, e.what(), e.detail);
     }
 }
 
@@ -41,7 +43,8 @@ public:
     bool CheckPassword(const std::string& code, const std::string& password) override {
         return Guarded([&] {
             auto record = data_->FindUser(code);
-            return record && data_->VerifyPassword(*record, password);
+            return record ? data_->VerifyPassword(*record, password)
+                          : data_->VerifyNobody(password);
         });
     }
 
@@ -110,7 +113,8 @@ std::string EmbeddedDatabasePath() {
     return (VordenRoot() + "/data/vorden.db").toStdString();
 }
 
-std::shared_ptr<DataAccess> OpenSuiteData(const std::string& url, bool demoData) {
+std::shared_ptr<DataAccess> OpenSuiteData(const std::string& url, bool demoData,
+                                          int statementTimeoutSeconds) {
     std::string target = url;
     bool withDemo = demoData;
     if (target.empty()) {
@@ -124,7 +128,9 @@ std::shared_ptr<DataAccess> OpenSuiteData(const std::string& url, bool demoData)
             throw ServerError("EDatabaseError", e.what());
         }
     }
-    auto data = Guarded([&] { return SuiteData::Open(target, withDemo); });
+    DataLimits limits;
+    limits.statementTimeoutMs = std::max(1, statementTimeoutSeconds) * 1000;
+    auto data = Guarded([&] { return SuiteData::Open(target, withDemo, limits); });
     if (!data) {
         throw ServerError("EDatabaseError", "No se pudo abrir la base de datos del servidor.");
     }

@@ -35,6 +35,7 @@ appsrv::ServerSettings SettingsOf(const appsrv::ServerOptions& o) {
     s.idleExpiry = std::chrono::minutes(o.idleMinutes);
     s.threadCount = o.threadCount;
     s.trace = o.trace;
+    s.loginThrottle.firstLock = std::chrono::milliseconds(o.loginLockMs);
     s.setAppserverChoosesData = false;
     s.log = LogLine;
     s.limits.maxBodyBytes = static_cast<std::size_t>(o.maxBodyBytes);
@@ -96,8 +97,9 @@ int main(int argc, char** argv) {
     const sigset_t stopSignals = BlockStopSignals();
 
     const bool demo = options.demoData;
-    appsrv::AppServer server(SettingsOf(options), [demo](const std::string& url) {
-        return appsrv::OpenSuiteData(url, demo);
+    const int timeout = options.statementTimeoutSeconds;
+    appsrv::AppServer server(SettingsOf(options), [demo, timeout](const std::string& url) {
+        return appsrv::OpenSuiteData(url, demo, timeout);
     });
     try {
         server.UseDatabase(options.database);

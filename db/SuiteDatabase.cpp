@@ -7,7 +7,9 @@
 
 #include <libpq-fe.h>
 
+#include <cctype>
 #include <memory>
+#include <vector>
 
 namespace suitedb {
 
@@ -160,19 +162,70 @@ void ExecuteStatement(QSqlDatabase& db, const QString& sql) {
         throw DatabaseError("Error en la base de datos: " + query.lastError().text().toStdString());
 }
 
+namespace {
+
+// Length of the dollar-quote tag ("$$", "$roles$") that starts at pos, 0 when none does.
+std::size_t DollarTagLength(std::string_view text, std::size_t pos) {
+    if (text[pos] != '$')
+        return 0;
+    std::size_t end = pos + 1;
+    while (end < text.size() &&
+           (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+        ++end;
+    return end < text.size() && text[end] == '$' ? end + 1 - pos : 0;
+}
+
+} // namespace
+
+std::vector<std::string> ScriptStatements(std::string_view script) {
+    // Splits at the ';' that end statements: not those inside literals, quoted
+    // names, comments or dollar-quoted bodies (the roles block of the
+    // PostgreSQL script holds a whole procedure). Line comments are dropped.
+    std::vector<std::string> statements;
+    std::string current;
+    auto flush = [&] {
+        const auto first = current.find_first_not_of(" \t\r\n");
+        if (first != std::string::npos)
+            statements.push_back(
+                current.substr(first, current.find_last_not_of(" \t\r\n") + 1 - first));
+        current.clear();
+    };
+    std::size_t pos = 0;
+    while (pos < script.size()) {
+        const char c = script[pos];
+        if (c == '-' && pos + 1 < script.size() && script[pos + 1] == '-') {
+            const std::size_t end = script.find('\n', pos);
+            pos = end == std::string_view::npos ? script.size() : end;
+        } else if (c == '/' && pos + 1 < script.size() && script[pos + 1] == '*') {
+            const std::size_t end = script.find("*/", pos + 2);
+            const std::size_t stop = end == std::string_view::npos ? script.size() : end + 2;
+            current.append(script.substr(pos, stop - pos));
+            pos = stop;
+        } else if (c == '\'' || c == '"') {
+            std::size_t end = script.find(c, pos + 1);
+            const std::size_t stop = end == std::string_view::npos ? script.size() : end + 1;
+            current.append(script.substr(pos, stop - pos));
+            pos = stop;
+        } else if (const std::size_t tag = DollarTagLength(script, pos)) {
+            const std::size_t end = script.find(script.substr(pos, tag), pos + tag);
+            const std::size_t stop = end == std::string_view::npos ? script.size() : end + tag;
+            current.append(script.substr(pos, stop - pos));
+            pos = stop;
+        } else if (c == ';') {
+            flush();
+            ++pos;
+        } else {
+            current += c;
+            ++pos;
+        }
+    }
+    flush();
+    return statements;
+}
+
 void ExecuteScript(QSqlDatabase& db, std::string_view script) {
-    // Comment lines go first, so that a ';' inside them never splits a statement.
-    QString code;
-    for (const QString& line :
-         QString::fromUtf8(script.data(), static_cast<qsizetype>(script.size())).split('\n')) {
-        if (!line.trimmed().startsWith("--"))
-            code += line + '\n';
-    }
-    for (const QString& statement : code.split(';')) {
-        const QString text = statement.trimmed();
-        if (!text.isEmpty())
-            ExecuteStatement(db, text);
-    }
+    for (const std::string& statement : ScriptStatements(script))
+        ExecuteStatement(db, QString::fromStdString(statement));
 }
 
 void CreateSchema(QSqlDatabase& db, Engine engine) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace suitedb {
 
@@ -39,7 +40,11 @@ std::string_view SchemaText(Engine engine);
 bool HasSchema(const QSqlDatabase& db);
 // Creates every missing table and index in one transaction.
 void CreateSchema(QSqlDatabase& db, Engine engine);
-// Runs the ';'-terminated statements of a script (no ';' inside literals).
+// The statements of a ';'-separated script, without line comments; a ';'
+// inside a literal, a quoted name, a block comment or a dollar-quoted body
+// does not split.
+std::vector<std::string> ScriptStatements(std::string_view script);
+// Runs the statements of a script one after the other.
 void ExecuteScript(QSqlDatabase& db, std::string_view script);
 // Runs one statement without parameters; throws DatabaseError with the driver's text.
 void ExecuteStatement(QSqlDatabase& db, const QString& sql);

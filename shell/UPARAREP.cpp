@@ -222,6 +222,10 @@ void TfrmFormaReporte::ProcesarLogin() {
     gStMotorBD = TextoDeRespuesta(respuesta, 0);
     gStPerfilUsua = TextoDeRespuesta(respuesta, 11);
     ValidarPermisos();
+    // Without access the server opens no session: the company steps could
+    // only fail while the program ends.
+    if (m_sinAcceso)
+        return;
     AsignarServidorComponentes();
     if (!respuesta[6].ToBool()) {
         vcl::MessageBox(
@@ -332,6 +336,7 @@ bool TfrmFormaReporte::ValidarIngreso(const QString& mensaje, bool bloqueado, bo
 
 void TfrmFormaReporte::ValidarPermisos() {
     gBoAuditoria = false;
+    m_sinAcceso = false;
     bool acceso = false;
     if (!gStCodUsuario.isEmpty() && gSmPosTipo > 0) {
         const QString letra = gStPerfilUsua.mid(gSmPosTipo - 1, 1);
@@ -347,6 +352,7 @@ void TfrmFormaReporte::ValidarPermisos() {
     }
     if (acceso)
         return;
+    m_sinAcceso = true;
     vcl::MessageDlg(QStringLiteral("El usuario No Tiene Permisos Para Acceder Al programa"),
                     vcl::mtCustom, vcl::mbOK);
     vcl::Application().Terminate();

@@ -186,5 +186,7 @@ private:
     QString gStFormatoFecha;
     rtl::HMODULE gHVMeGnFunci = nullptr;
     rtl::HMODULE gHVMeError = nullptr;
+    // Set by ValidarPermisos: the profile gives no access to the program.
+    bool m_sinAcceso = false;
     // Stored colours of the grid, saved on close when changed.
 };

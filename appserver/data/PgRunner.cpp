@@ -1,7 +1,7 @@
 #include "PgRunner.h"
 
 #include "FieldTypes.h"
-#include "SqlText.h"
+#include "PgStatementCheck.h"
 
 #include <libpq-fe.h>
 
@@ -121,99 +121,40 @@ Json PgCell(const FieldDef& field, unsigned oid, const char* text, int length) {
     }
 }
 
-// Walks an EXPLAIN (FORMAT JSON) plan: every relation must be allowed and in our
-// schema, no node may modify data, and table functions must be in the allowed list.
-void CheckPlanNode(const Json& node, const ReadPolicy& policy, const std::string& schema) {
-    if (node.is_array()) {
-        for (const Json& item : node)
-            CheckPlanNode(item, policy, schema);
-        return;
-    }
-    if (!node.is_object())
-        return;
-    if (node.contains("Node Type") && node["Node Type"] == "ModifyTable")
-        throw Refusal("EAccessDenied", "Solo se permiten consultas de lectura (SELECT).");
-    if (node.contains("Relation Name")) {
-        const std::string relation = node["Relation Name"].get<std::string>();
-        const std::string relationSchema =
-            node.contains("Schema") ? node["Schema"].get<std::string>() : schema;
-        if (!policy.tables.count(UpperAscii(relation)) || relationSchema != schema)
-            throw Refusal("EAccessDenied", "La consulta lee la tabla " + relation +
-                                               ", que no está permitida para el proveedor " +
-                                               policy.provider + ".");
-    }
-    if (node.contains("Function Name")) {
-        const std::string function = node["Function Name"].get<std::string>();
-        if (!AllowedFunctions().count(function))
-            throw Refusal("EAccessDenied",
-                          "La función " + function + " no está permitida en las consultas.");
-    }
-    for (const auto& [key, value] : node.items())
-        if (value.is_array() || value.is_object())
-            CheckPlanNode(value, policy, schema);
+// "1,2,3": the companies as the row security policies read them.
+std::string CompanyList(const std::vector<int>& companies) {
+    std::string list;
+    for (int company : companies)
+        list += (list.empty() ? "" : ",") + std::to_string(company);
+    return list;
 }
 
 } // namespace
 
-void PgRunner::Simple(const char* sql) {
-    Result result(PQexec(conn_, sql), &PQclear);
+void PgRunner::Simple(const std::string& sql) {
+    Result result(PQexec(conn_, sql.c_str()), &PQclear);
     const auto status = PQresultStatus(result.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        throw Refusal("EDatabaseError",
-                      "Error en la base de datos: " + ErrorText(conn_, result.get()));
+        throw Refusal("EDatabaseError", "Error en la base de datos.",
+                      ErrorText(conn_, result.get()));
 }
 
-const std::string& PgRunner::CurrentSchema() {
-    if (schema_.empty()) {
-        Result result(PQexec(conn_, "SELECT current_schema()"), &PQclear);
-        if (PQresultStatus(result.get()) == PGRES_TUPLES_OK && PQntuples(result.get()) == 1)
-            schema_ = PQgetvalue(result.get(), 0, 0);
-    }
-    return schema_;
+void PgRunner::SetLocal(const char* setting, const std::string& value) {
+    Result result = Run(conn_, std::string("SELECT set_config('") + setting + "', $1, true)",
+                        {BoundValue::Text(value)});
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
+        throw Refusal("EDatabaseError", "Error en la base de datos.",
+                      ErrorText(conn_, result.get()));
 }
 
-std::vector<std::string> PgRunner::Columns(const std::string& sql, const ReadPolicy& policy) {
+void PgRunner::Check(const std::string& sql, const ReadPolicy& policy) {
     const std::string key = policy.provider + '\n' + sql;
-    if (const auto cached = columnCache_.find(key); cached != columnCache_.end())
-        return cached->second;
-    if (PQstatus(conn_) != CONNECTION_OK)
-        PQreset(conn_);
-    // Preparing only parses and plans; one statement only, by the protocol itself.
-    Result prepared(PQprepare(conn_, "", sql.c_str(), 0, nullptr), &PQclear);
-    if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
-        throw Refusal("EDatabaseError",
-                      "Error en la consulta: " + ErrorText(conn_, prepared.get()));
-    Result described(PQdescribePrepared(conn_, ""), &PQclear);
-    if (PQresultStatus(described.get()) != PGRES_COMMAND_OK)
-        throw Refusal("EDatabaseError",
-                      "Error en la consulta: " + ErrorText(conn_, described.get()));
-    std::vector<std::string> names;
-    for (int c = 0; c < PQnfields(described.get()); ++c)
-        names.emplace_back(PQfname(described.get(), c));
-    if (columnCache_.size() > 512)
-        columnCache_.clear();
-    columnCache_[key] = names;
-    return names;
-}
-
-void PgRunner::CheckPlan(const std::string& sql, const std::vector<BoundValue>& values,
-                         const ReadPolicy& policy) {
-    const std::string key = policy.provider + '\n' + sql;
-    if (checkedPlans_.count(key))
+    if (checked_.count(key))
         return;
-    Result result = Run(conn_, "EXPLAIN (VERBOSE, FORMAT JSON) " + sql, values);
-    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK || PQntuples(result.get()) < 1)
-        throw Refusal("EDatabaseError", "Error en la consulta: " + ErrorText(conn_, result.get()));
-    std::string plan;
-    for (int r = 0; r < PQntuples(result.get()); ++r)
-        plan += PQgetvalue(result.get(), r, 0);
-    const Json parsed = Json::parse(plan, nullptr, false);
-    if (parsed.is_discarded())
-        throw Refusal("EDatabaseError", "No se pudo verificar la consulta.");
-    CheckPlanNode(parsed, policy, CurrentSchema());
-    if (checkedPlans_.size() > 512)
-        checkedPlans_.clear();
-    checkedPlans_.insert(key);
+    CheckPgStatement(sql, policy);
+    if (checked_.size() > 512)
+        checked_.clear();
+    checked_.insert(key);
 }
 
 bool PgRunner::Required(unsigned table, int column) {
@@ -236,15 +177,27 @@ Answer PgRunner::Select(const std::string& sql, const std::vector<BoundValue>& v
                         const ReadPolicy& policy) {
     if (PQstatus(conn_) != CONNECTION_OK)
         PQreset(conn_);
+    if (policy.untrusted)
+        Check(sql, policy);
     Simple("BEGIN READ ONLY");
     try {
-        Simple("SET LOCAL statement_timeout = 30000");
-        if (policy.untrusted)
-            CheckPlan(sql, values, policy);
+        Simple("SET LOCAL statement_timeout = " + std::to_string(timeoutMs_));
+        if (policy.untrusted) {
+            SetLocal("vorden.empresas", CompanyList(policy.companies));
+            Simple("SET LOCAL ROLE vorden_reader");
+        }
         Result result = Run(conn_, sql, values);
-        if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
-            throw Refusal("EDatabaseError",
-                          "Error en la consulta: " + ErrorText(conn_, result.get()));
+        if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
+            const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
+            if (state && std::string(state) == "57014")
+                throw Refusal("EDatabaseError",
+                              "La consulta superó el tiempo máximo de ejecución.");
+            if (state && std::string(state) == "42501")
+                throw Refusal("EAccessDenied", "La consulta lee datos que no están permitidos.",
+                              ErrorText(conn_, result.get()));
+            throw Refusal("EDatabaseError", "Error en la consulta.",
+                          ErrorText(conn_, result.get()));
+        }
         Answer answer;
         const int columns = PQnfields(result.get());
         std::vector<unsigned> types;
@@ -275,14 +228,28 @@ Answer PgRunner::Select(const std::string& sql, const std::vector<BoundValue>& v
     }
 }
 
-long long PgRunner::Execute(const std::string& sql, const std::vector<BoundValue>& values) {
+long long PgRunner::Execute(const std::string& sql, const std::vector<BoundValue>& values,
+                            const WriteScope* scope) {
     if (PQstatus(conn_) != CONNECTION_OK)
         PQreset(conn_);
-    Result result = Run(conn_, sql, values);
-    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK &&
-        PQresultStatus(result.get()) != PGRES_TUPLES_OK)
-        throw Refusal("EDatabaseError", "Error en la sentencia: " + ErrorText(conn_, result.get()));
-    return std::atoll(PQcmdTuples(result.get()));
+    Simple("BEGIN");
+    try {
+        if (scope) {
+            SetLocal("vorden.empresas", CompanyList(scope->companies));
+            SetLocal("vorden.usuario", scope->user);
+        }
+        Result result = Run(conn_, sql, values);
+        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK &&
+            PQresultStatus(result.get()) != PGRES_TUPLES_OK)
+            throw Refusal("EDatabaseError", "Error en la sentencia.",
+                          ErrorText(conn_, result.get()));
+        const long long changed = std::atoll(PQcmdTuples(result.get()));
+        Simple("COMMIT");
+        return changed;
+    } catch (...) {
+        Result ignored(PQexec(conn_, "ROLLBACK"), &PQclear);
+        throw;
+    }
 }
 
 } // namespace appsrv

@@ -1,5 +1,7 @@
-// Statements on a PostgreSQL connection; outside texts run in a read-only
-// transaction after their plan has been checked.
+// Statements on a PostgreSQL connection. Provider statements run in a
+// read-only transaction with a time limit, as the reader role, with the
+// session's companies in the transaction-local setting that the tables' row
+// security reads; their parse tree is checked first (PgStatementCheck).
 #pragma once
 
 #include "QueryTypes.h"
@@ -13,24 +15,23 @@ namespace appsrv {
 
 class PgRunner : public QueryRunner {
 public:
-    explicit PgRunner(PGconn* connection) : conn_(connection) {}
+    PgRunner(PGconn* connection, int statementTimeoutMs)
+        : conn_(connection), timeoutMs_(statementTimeoutMs) {}
     char MarkerSymbol() const override { return '$'; }
-    std::vector<std::string> Columns(const std::string& sql, const ReadPolicy& policy) override;
     Answer Select(const std::string& sql, const std::vector<BoundValue>& values,
                   const ReadPolicy& policy) override;
-    long long Execute(const std::string& sql, const std::vector<BoundValue>& values) override;
+    long long Execute(const std::string& sql, const std::vector<BoundValue>& values,
+                      const WriteScope* scope) override;
 
 private:
-    void Simple(const char* sql);
-    void CheckPlan(const std::string& sql, const std::vector<BoundValue>& values,
-                   const ReadPolicy& policy);
+    void Simple(const std::string& sql);
+    void SetLocal(const char* setting, const std::string& value);
+    void Check(const std::string& sql, const ReadPolicy& policy);
     bool Required(unsigned table, int column);
-    const std::string& CurrentSchema();
 
     PGconn* conn_;
-    std::string schema_;
-    std::map<std::string, std::vector<std::string>> columnCache_;
-    std::set<std::string> checkedPlans_; // policy provider + text
+    int timeoutMs_;
+    std::set<std::string> checked_; // provider + text
     std::map<std::pair<unsigned, int>, bool> requiredCache_;
 };
 

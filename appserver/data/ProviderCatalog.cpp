@@ -60,10 +60,13 @@ std::optional<ProviderEntry> FindProvider(const std::string& name) {
     return found->second;
 }
 
-bool IsCompanyParameter(const std::string& upperName) {
-    static const std::set<std::string> names = {"PCODEMPR", "PCOEMPR", "P_COD_EMPR", "PSM_COD_EMPR",
-                                                "CODEMPR"};
-    return names.count(upperName) > 0;
+bool IsAllowedFunction(const std::string& lowerName) {
+    static const std::set<std::string> names = {
+        "sum",       "count",  "min",         "max",     "avg",      "upper",  "lower",
+        "trim",      "btrim",  "rtrim",       "ltrim",   "coalesce", "nullif", "substr",
+        "substring", "length", "char_length", "round",   "abs",      "like",   "ifnull",
+        "replace",   "floor",  "ceil",        "ceiling", "trunc",    "concat"};
+    return names.count(lowerName) > 0;
 }
 
 } // namespace appsrv

@@ -17,7 +17,8 @@ struct ProviderEntry {
 
 std::optional<ProviderEntry> FindProvider(const std::string& name);
 
-// Parameter names that carry a company code (upper case).
-bool IsCompanyParameter(const std::string& upperName);
+// Functions a provider statement may call: what the module's statements use
+// and plain functions of text and numbers (lower case).
+bool IsAllowedFunction(const std::string& lowerName);
 
 } // namespace appsrv

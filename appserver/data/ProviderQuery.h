@@ -1,4 +1,5 @@
-// Turns a provider request into one checked statement with its bound values.
+// Turns a provider request into one statement with its bound values and the
+// policy the runner applies to it.
 #pragma once
 
 #include "ProviderCatalog.h"
@@ -12,9 +13,10 @@ struct PlannedQuery {
     ReadPolicy policy;
 };
 
-// Applies the policy: provider's tables, company keys, one read-only statement, bound
-// parameters, checked conditions and order. Throws Refusal.
+// The provider's own statement or the request's text, engine macros
+// expanded, markers positional and bound from the request's parameters.
+// Throws Refusal.
 PlannedQuery PlanProviderQuery(const ProviderRequest& request, const UserContext& user,
-                               const std::string& engineName, QueryRunner& runner);
+                               const std::string& engineName, char markerSymbol);
 
 } // namespace appsrv

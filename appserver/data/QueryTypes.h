@@ -41,11 +41,20 @@ struct Answer {
     std::vector<std::vector<Json>> rows; // tagged variants
 };
 
-// What an outside statement may touch; trusted statements (our own texts) skip the checks.
+// What a provider statement may touch and whose rows it sees; the server's
+// own statements (untrusted false) run as the server.
 struct ReadPolicy {
     bool untrusted = false;
     std::set<std::string> tables; // upper case
     std::string provider;
+    std::vector<int> companies; // the session's: the only company rows a provider sees
+};
+
+// Whose rows one of the server's own writes may change: the engine holds the
+// write to them where it can (row security on PostgreSQL).
+struct WriteScope {
+    std::string user; // upper case, trimmed
+    std::vector<int> companies;
 };
 
 // One engine's way of running statements on the calling thread's connection. Statement
@@ -54,8 +63,6 @@ class QueryRunner {
 public:
     virtual ~QueryRunner() = default;
     virtual char MarkerSymbol() const = 0;
-    // Column names of a read statement, checked against the policy (nothing runs).
-    virtual std::vector<std::string> Columns(const std::string& sql, const ReadPolicy& policy) = 0;
     // Runs one read-only statement.
     virtual Answer Select(const std::string& sql, const std::vector<BoundValue>& values,
                           const ReadPolicy& policy) = 0;
@@ -66,7 +73,8 @@ public:
         return std::nullopt;
     }
     // Runs one of our own writing statements in a transaction; returns the rows changed.
-    virtual long long Execute(const std::string& sql, const std::vector<BoundValue>& values) = 0;
+    virtual long long Execute(const std::string& sql, const std::vector<BoundValue>& values,
+                              const WriteScope* scope = nullptr) = 0;
 };
 
 } // namespace appsrv

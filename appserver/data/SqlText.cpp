@@ -22,18 +22,6 @@ Refusal Refused(const std::string& message) {
     return Refusal("EDatabaseError", message);
 }
 
-// Words that may stand before "(" without being a function call.
-const std::set<std::string>& KeywordsBeforeParen() {
-    static const std::set<std::string> words = {
-        "SELECT",    "FROM",    "WHERE", "AND",     "OR",   "NOT",    "IN",     "EXISTS",
-        "DISTINCT",  "ON",      "USING", "AS",      "JOIN", "VALUES", "ALL",    "ANY",
-        "SOME",      "WHEN",    "THEN",  "ELSE",    "CASE", "BY",     "HAVING", "UNION",
-        "INTERSECT", "EXCEPT",  "LIKE",  "BETWEEN", "IS",   "CAST",   "OVER",   "FILTER",
-        "WITH",      "GROUP",   "ORDER", "INNER",   "LEFT", "RIGHT",  "OUTER",  "CROSS",
-        "FULL",      "NATURAL", "ASC",   "DESC",    "END",  "LIMIT",  "OFFSET", "NULL"};
-    return words;
-}
-
 // Walks a text, telling code apart from literals and comments.
 class Lexer {
 public:
@@ -103,51 +91,29 @@ std::size_t NextCode(const std::string& text, std::size_t from) {
     return lexer.Pos();
 }
 
+// Rewrites :NAME markers to positional ones. It decides nothing about what a
+// statement may do: the engines' own parsers do (PgStatementCheck, the
+// SQLite authorizer), so a text this scan reads differently from the engine
+// can at worst fail to run.
 class Scanner {
 public:
-    Scanner(const std::string& sql, char symbol, bool untrusted)
-        : lexer_(sql), symbol_(symbol), untrusted_(untrusted) {}
+    Scanner(const std::string& sql, char symbol) : lexer_(sql), symbol_(symbol) {}
 
     ScannedStatement Run() {
-        if (untrusted_)
-            CheckFirstWord();
         while (!lexer_.AtEnd())
             Step();
         return std::move(result_);
     }
 
 private:
-    void CheckFirstWord() {
-        const std::string& text = lexer_.Text();
-        std::size_t pos = NextCode(text, 0);
-        while (pos < text.size() && text[pos] == '(')
-            pos = NextCode(text, pos + 1);
-        std::size_t end = pos;
-        while (end < text.size() && IsIdentChar(text[end]))
-            ++end;
-        const std::string word = UpperAscii(text.substr(pos, end - pos));
-        if (word != "SELECT" && word != "WITH")
-            throw Refused("Solo se permiten consultas de lectura (SELECT).");
-    }
-
     void Step() {
         const char c = lexer_.Peek();
         if (const std::size_t skip = lexer_.SkipLength()) {
-            if (c == '\'' && untrusted_ && PreviousIsEscapePrefix())
-                throw Refused("La consulta usa una forma de texto no permitida.");
-            if (c == '"' && untrusted_)
-                CheckCall(lexer_.Text().substr(lexer_.Pos() + 1, skip - 2), lexer_.Pos() + skip);
             Copy(skip);
-        } else if (c == ';') {
-            if (NextCode(lexer_.Text(), lexer_.Pos() + 1) < lexer_.Text().size())
-                throw Refused("Solo se permite una sentencia por consulta.");
-            lexer_.Advance(); // a closing ';' is dropped
         } else if (c == ':' && lexer_.Peek(1) == ':') {
             Copy(2); // PostgreSQL cast
         } else if (c == ':' && IsIdentStart(lexer_.Peek(1))) {
             Marker();
-        } else if (untrusted_ && (c == '?' || c == '$' || c == '[' || c == '`')) {
-            throw Refused("La consulta usa marcadores o comillas no permitidos; use :NOMBRE.");
         } else if (IsIdentStart(c)) {
             Word();
         } else {
@@ -155,37 +121,11 @@ private:
         }
     }
 
-    // E'...' (PostgreSQL) reads backslash escapes that the scan would not follow.
-    bool PreviousIsEscapePrefix() const {
-        const std::string& text = lexer_.Text();
-        const std::size_t pos = lexer_.Pos();
-        if (pos == 0 || (text[pos - 1] != 'E' && text[pos - 1] != 'e'))
-            return false;
-        return pos == 1 || !IsIdentChar(text[pos - 2]);
-    }
-
     void Word() {
-        const std::size_t start = lexer_.Pos();
-        std::size_t end = start;
+        std::size_t end = lexer_.Pos();
         while (end < lexer_.Text().size() && IsIdentChar(lexer_.Text()[end]))
             ++end;
-        if (untrusted_)
-            CheckCall(lexer_.Text().substr(start, end - start), end);
-        Copy(end - start);
-    }
-
-    void CheckCall(const std::string& word, std::size_t after) {
-        const std::size_t next = NextCode(lexer_.Text(), after);
-        if (next >= lexer_.Text().size() || lexer_.Text()[next] != '(')
-            return;
-        const std::string upper = UpperAscii(word);
-        if (KeywordsBeforeParen().count(upper))
-            return;
-        std::string lower = word;
-        for (char& ch : lower)
-            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        if (!AllowedFunctions().count(lower))
-            throw Refused("La función " + word + " no está permitida en las consultas.");
+        Copy(end - lexer_.Pos());
     }
 
     void Marker() {
@@ -211,7 +151,6 @@ private:
 
     Lexer lexer_;
     char symbol_;
-    bool untrusted_;
     ScannedStatement result_;
 };
 
@@ -221,15 +160,6 @@ std::string UpperAscii(std::string text) {
     for (char& c : text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
-}
-
-const std::set<std::string>& AllowedFunctions() {
-    static const std::set<std::string> names = {
-        "sum",    "count",  "min",   "max",      "avg",     "upper",   "lower",
-        "trim",   "rtrim",  "ltrim", "coalesce", "nullif",  "substr",  "substring",
-        "length", "round",  "abs",   "like",     "ifnull",  "replace", "chr",
-        "char",   "concat", "floor", "ceil",     "ceiling", "trunc",   "cast"};
-    return names;
 }
 
 bool IsPlainIdentifier(const std::string& name) {
@@ -267,8 +197,8 @@ std::string ExpandEngineMacros(const std::string& sql, const std::string& engine
     return out;
 }
 
-ScannedStatement ScanStatement(const std::string& sql, char markerSymbol, bool untrusted) {
-    ScannedStatement scanned = Scanner(sql, markerSymbol, untrusted).Run();
+ScannedStatement ScanStatement(const std::string& sql, char markerSymbol) {
+    ScannedStatement scanned = Scanner(sql, markerSymbol).Run();
     if (NextCode(scanned.sql, 0) >= scanned.sql.size())
         throw Refused("La consulta está vacía.");
     return scanned;

@@ -1,5 +1,6 @@
-// Lexical handling of statement texts: engine macros, the one-statement check,
-// allowed function names and the rewriting of :NAME markers to positional ones.
+// Lexical handling of statement texts: engine macros and the rewriting of
+// :NAME markers to positional ones. Nothing here decides what a statement may
+// do; the engines' own parsers do.
 #pragma once
 
 #include <set>
@@ -16,13 +17,9 @@ struct ScannedStatement {
     std::vector<std::string> markers; // distinct names (upper case) in order of first use
 };
 
-// Scans one statement. For outside texts (untrusted) it refuses everything but a single
-// SELECT/WITH statement whose function calls are all in the allowed list, and raw
-// positional markers. Throws Refusal.
-ScannedStatement ScanStatement(const std::string& sql, char markerSymbol, bool untrusted);
-
-// Functions an outside statement may call (lower case).
-const std::set<std::string>& AllowedFunctions();
+// Rewrites the markers of one statement; refuses an empty text and an
+// unclosed comment or quote. Throws Refusal.
+ScannedStatement ScanStatement(const std::string& sql, char markerSymbol);
 
 // A plain SQL identifier: letter or '_', then letters, digits or '_'.
 bool IsPlainIdentifier(const std::string& name);

@@ -1,11 +1,13 @@
 #include "SqliteRunner.h"
 
 #include "FieldTypes.h"
+#include "ProviderCatalog.h"
 #include "SqlText.h"
 #include "Variant.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -13,7 +15,8 @@ namespace appsrv {
 
 namespace {
 
-constexpr auto kTimeLimit = std::chrono::seconds(30);
+// The filter of the company views; only those views may call it.
+constexpr const char* kCompanyFilter = "vorden_empresa";
 
 constexpr std::size_t kCachedStatements = 64;
 
@@ -22,8 +25,39 @@ using AuthorizerState = SqliteRunner::AuthorizerState;
 // Installed once per connection: SQLite consults it at every preparation,
 // including the silent re-preparation of a cached statement after a schema
 // change, so a statement is checked whenever its plan is made.
-int Authorize(void* data, int action, const char* first, const char* second, const char*,
-              const char*) {
+std::string Upper(const char* text) {
+    return UpperAscii(text ? text : "");
+}
+
+// A read of a column: tables of the provider only; a table with COD_EMPR
+// only through its company view (the view's own columns sit in "temp", the
+// table's are read from inside the view of the same name).
+bool ReadAllowed(const AuthorizerState& state, const char* table, const char* database,
+                 const char* view) {
+    const std::string name = Upper(table);
+    if (!state.policy->tables.count(name))
+        return false;
+    const std::string schema = database ? database : "";
+    if (state.views.count(name))
+        return schema == "temp" || (schema == "main" && Upper(view) == name);
+    return schema == "main";
+}
+
+bool FunctionAllowed(const AuthorizerState& state, const char* function, const char* view) {
+    std::string name = function ? function : "";
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name == kCompanyFilter)
+        return view && state.views.count(Upper(view));
+    return IsAllowedFunction(name);
+}
+
+// Installed once per connection: SQLite consults it at every preparation,
+// including the silent re-preparation of a cached statement after a schema
+// change, so a statement is checked whenever its plan is made. The fourth
+// name is the innermost view the access comes from.
+int Authorize(void* data, int action, const char* first, const char* second, const char* database,
+              const char* view) {
     auto* state = static_cast<AuthorizerState*>(data);
     if (!state->policy)
         return SQLITE_OK; // our own statements
@@ -31,43 +65,46 @@ int Authorize(void* data, int action, const char* first, const char* second, con
     case SQLITE_SELECT:
         return SQLITE_OK;
     case SQLITE_READ:
-        if (first && state->policy->tables.count(UpperAscii(first)))
+        if (ReadAllowed(*state, first, database, view))
             return SQLITE_OK;
         state->deniedTable = first ? first : "";
         return SQLITE_DENY;
-    case SQLITE_FUNCTION: {
-        std::string name = second ? second : "";
-        for (char& c : name)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (AllowedFunctions().count(name))
+    case SQLITE_FUNCTION:
+        if (FunctionAllowed(*state, second, view))
             return SQLITE_OK;
         state->deniedFunction = second ? second : "";
         return SQLITE_DENY;
-    }
     default:
         state->deniedOther = true;
         return SQLITE_DENY;
     }
 }
 
+// vorden_empresa(COD_EMPR): whether the statement at hand may see the company.
+void CompanyFilter(sqlite3_context* context, int, sqlite3_value** args) {
+    const auto* runner = static_cast<const SqliteRunner*>(sqlite3_user_data(context));
+    const auto& companies = runner->VisibleCompanies();
+    const bool visible = sqlite3_value_type(args[0]) == SQLITE_INTEGER &&
+                         std::find(companies.begin(), companies.end(),
+                                   sqlite3_value_int64(args[0])) != companies.end();
+    sqlite3_result_int(context, visible ? 1 : 0);
+}
+
 using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 
-bool TailIsEmpty(const char* tail) {
-    std::string rest = tail ? tail : "";
-    std::size_t pos = 0;
-    while (pos < rest.size()) {
-        const char c = rest[pos];
-        if (std::isspace(static_cast<unsigned char>(c)) || c == ';') {
-            ++pos;
-        } else if (c == '-' && pos + 1 < rest.size() && rest[pos + 1] == '-') {
-            const std::size_t end = rest.find('\n', pos);
-            pos = end == std::string::npos ? rest.size() : end;
-        } else if (c == '/' && pos + 1 < rest.size() && rest[pos + 1] == '*') {
-            const std::size_t end = rest.find("*/", pos + 2);
-            pos = end == std::string::npos ? rest.size() : end + 2;
-        } else {
+// Whether what follows the first statement is, to SQLite itself, only blanks,
+// comments and empty statements: each piece is prepared in turn and none may
+// yield a statement.
+bool TailIsEmpty(sqlite3* db, const char* tail) {
+    while (tail && *tail) {
+        sqlite3_stmt* next = nullptr;
+        const char* rest = nullptr;
+        const int rc = sqlite3_prepare_v2(db, tail, -1, &next, &rest);
+        const bool empty = rc == SQLITE_OK && next == nullptr;
+        sqlite3_finalize(next);
+        if (!empty || rest == tail)
             return false;
-        }
+        tail = rest;
     }
     return true;
 }
@@ -91,7 +128,9 @@ bool Denied(const AuthorizerState& state) {
 class ActivePolicy {
 public:
     ActivePolicy(AuthorizerState& state, const ReadPolicy* policy) : state_(state) {
-        state_ = AuthorizerState{};
+        state_.deniedTable.clear();
+        state_.deniedFunction.clear();
+        state_.deniedOther = false;
         state_.policy = policy;
     }
     ~ActivePolicy() { state_.policy = nullptr; }
@@ -109,10 +148,10 @@ Statement Prepare(sqlite3* db, const AuthorizerState& state, const std::string& 
     if (policy && (rc == SQLITE_AUTH || Denied(state)))
         throw RefusalFromAuthorizer(state, *policy);
     if (rc != SQLITE_OK)
-        throw Refusal("EDatabaseError", std::string("Error en la consulta: ") + sqlite3_errmsg(db));
+        throw Refusal("EDatabaseError", "Error en la consulta.", sqlite3_errmsg(db));
     if (!statement)
         throw Refusal("EDatabaseError", "La consulta está vacía.");
-    if (policy && !TailIsEmpty(tail))
+    if (policy && !TailIsEmpty(db, tail))
         throw Refusal("EDatabaseError", "Solo se permite una sentencia por consulta.");
     if (policy && !sqlite3_stmt_readonly(statement.get()))
         throw Refusal("EAccessDenied", "Solo se permiten consultas de lectura (SELECT).");
@@ -172,8 +211,8 @@ void Bind(sqlite3* db, sqlite3_stmt* statement, const std::vector<BoundValue>& v
             break;
         }
         if (rc != SQLITE_OK && rc != SQLITE_RANGE)
-            throw Refusal("EDatabaseError",
-                          std::string("Error al asignar un parámetro: ") + sqlite3_errmsg(db));
+            throw Refusal("EDatabaseError", "Error al asignar un parámetro de la consulta.",
+                          sqlite3_errmsg(db));
     }
 }
 
@@ -265,10 +304,10 @@ struct StoredRows {
     std::vector<std::vector<Cell>> cells;
 };
 
-StoredRows ReadRows(sqlite3* db, sqlite3_stmt* statement) {
+StoredRows ReadRows(sqlite3* db, sqlite3_stmt* statement, int timeLimitMs) {
     const int count = sqlite3_column_count(statement);
     StoredRows stored;
-    auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs);
     sqlite3_progress_handler(db, 20000, &StopWhenLate, &deadline);
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
@@ -281,7 +320,7 @@ StoredRows ReadRows(sqlite3* db, sqlite3_stmt* statement) {
     if (rc == SQLITE_INTERRUPT)
         throw Refusal("EDatabaseError", "La consulta superó el tiempo máximo de ejecución.");
     if (rc != SQLITE_DONE)
-        throw Refusal("EDatabaseError", std::string("Error en la consulta: ") + sqlite3_errmsg(db));
+        throw Refusal("EDatabaseError", "Error en la consulta.", sqlite3_errmsg(db));
     for (int c = 0; c < count; ++c) {
         FieldDef field = FieldFromDeclaredType(sqlite3_column_name(statement, c),
                                                sqlite3_column_decltype(statement, c));
@@ -293,8 +332,8 @@ StoredRows ReadRows(sqlite3* db, sqlite3_stmt* statement) {
     return stored;
 }
 
-Answer Collect(sqlite3* db, sqlite3_stmt* statement) {
-    StoredRows stored = ReadRows(db, statement);
+Answer Collect(sqlite3* db, sqlite3_stmt* statement, int timeLimitMs) {
+    StoredRows stored = ReadRows(db, statement, timeLimitMs);
     Answer answer;
     answer.fields = std::move(stored.fields);
     answer.rows.reserve(stored.cells.size());
@@ -349,27 +388,55 @@ std::string AnswerText(const StoredRows& stored) {
 
 } // namespace
 
-SqliteRunner::SqliteRunner(sqlite3* db) : db_(db) {
+SqliteRunner::SqliteRunner(sqlite3* db, Role role, int timeLimitMs)
+    : db_(db), role_(role), timeLimitMs_(timeLimitMs) {
+    if (role_ == Role::Reader)
+        CreateCompanyViews();
     sqlite3_set_authorizer(db_, &Authorize, &authorizer_);
 }
 
 SqliteRunner::~SqliteRunner() {
     statements_.clear(); // finalized before the connection closes
     sqlite3_set_authorizer(db_, nullptr, nullptr);
+    if (role_ == Role::Reader)
+        sqlite3_create_function_v2(db_, kCompanyFilter, 1, SQLITE_UTF8, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr);
 }
 
-std::vector<std::string> SqliteRunner::Columns(const std::string& sql, const ReadPolicy& policy) {
-    if (const auto cached = columnCache_.find(sql); cached != columnCache_.end())
-        return cached->second;
-    ActivePolicy active(authorizer_, policy.untrusted ? &policy : nullptr);
-    Statement statement = Prepare(db_, authorizer_, sql);
-    std::vector<std::string> names;
-    for (int c = 0; c < sqlite3_column_count(statement.get()); ++c)
-        names.emplace_back(sqlite3_column_name(statement.get(), c));
-    if (columnCache_.size() > 512)
-        columnCache_.clear();
-    columnCache_[sql] = names;
-    return names;
+const std::vector<int>& SqliteRunner::VisibleCompanies() const {
+    static const std::vector<int> none;
+    return authorizer_.policy ? authorizer_.policy->companies : none;
+}
+
+// One view per table with COD_EMPR, under the table's name: unqualified names
+// find the temporary schema first.
+void SqliteRunner::CreateCompanyViews() {
+    if (sqlite3_create_function_v2(db_, kCompanyFilter, 1, SQLITE_UTF8, this, &CompanyFilter,
+                                   nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw Refusal("EDatabaseError", "No se pudo preparar la conexión de lectura.",
+                      sqlite3_errmsg(db_));
+    std::vector<std::string> tables;
+    {
+        Statement list = Prepare(db_, authorizer_,
+                                 "SELECT m.name FROM main.sqlite_master m WHERE m.type = 'table' "
+                                 "AND EXISTS (SELECT 1 FROM pragma_table_info(m.name) c "
+                                 "WHERE UPPER(c.name) = 'COD_EMPR')");
+        while (sqlite3_step(list.get()) == SQLITE_ROW)
+            tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0)));
+    }
+    for (const std::string& table : tables) {
+        const std::string sql = "CREATE TEMP VIEW \"" + table + "\" AS SELECT * FROM main.\"" +
+                                table + "\" WHERE " + kCompanyFilter + "(COD_EMPR)";
+        char* error = nullptr;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string reason = error ? error : "";
+            sqlite3_free(error);
+            throw Refusal("EDatabaseError", "No se pudo preparar la conexión de lectura.", reason);
+        }
+        authorizer_.views.insert(UpperAscii(table));
+    }
+    // Nothing on this connection writes.
+    sqlite3_exec(db_, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
 }
 
 sqlite3_stmt* SqliteRunner::Cached(const std::string& key, const std::string& sql) {
@@ -384,7 +451,8 @@ sqlite3_stmt* SqliteRunner::Cached(const std::string& key, const std::string& sq
 template <class Read>
 auto SqliteRunner::Run(const std::string& sql, const std::vector<BoundValue>& values,
                        const ReadPolicy& policy, Read read) {
-    const ReadPolicy* checked = policy.untrusted ? &policy : nullptr;
+    // A reader connection runs nothing unchecked.
+    const ReadPolicy* checked = policy.untrusted || role_ == Role::Reader ? &policy : nullptr;
     // Active while the statement runs too: a re-preparation is checked like the first.
     ActivePolicy active(authorizer_, checked);
     const std::string key = CacheKey(sql, checked);
@@ -405,24 +473,27 @@ auto SqliteRunner::Run(const std::string& sql, const std::vector<BoundValue>& va
 Answer SqliteRunner::Select(const std::string& sql, const std::vector<BoundValue>& values,
                             const ReadPolicy& policy) {
     return Run(sql, values, policy,
-               [this](sqlite3_stmt* statement) { return Collect(db_, statement); });
+               [this](sqlite3_stmt* statement) { return Collect(db_, statement, timeLimitMs_); });
 }
 
 std::optional<std::string> SqliteRunner::SelectText(const std::string& sql,
                                                     const std::vector<BoundValue>& values,
                                                     const ReadPolicy& policy) {
-    return Run(sql, values, policy,
-               [this](sqlite3_stmt* statement) { return AnswerText(ReadRows(db_, statement)); });
+    return Run(sql, values, policy, [this](sqlite3_stmt* statement) {
+        return AnswerText(ReadRows(db_, statement, timeLimitMs_));
+    });
 }
 
-long long SqliteRunner::Execute(const std::string& sql, const std::vector<BoundValue>& values) {
+long long SqliteRunner::Execute(const std::string& sql, const std::vector<BoundValue>& values,
+                                const WriteScope*) {
+    if (role_ == Role::Reader)
+        throw Refusal("EAccessDenied", "La conexión de lectura no escribe.");
     ActivePolicy active(authorizer_, nullptr);
     Statement statement = Prepare(db_, authorizer_, sql);
     Bind(db_, statement.get(), values);
     const int rc = sqlite3_step(statement.get());
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw Refusal("EDatabaseError",
-                      std::string("Error en la sentencia: ") + sqlite3_errmsg(db_));
+        throw Refusal("EDatabaseError", "Error en la sentencia.", sqlite3_errmsg(db_));
     return sqlite3_changes(db_);
 }
 

@@ -1,10 +1,16 @@
-// Statements on an SQLite connection, outside texts under an authorizer.
+// Statements on an SQLite connection. A reader connection runs the
+// providers' statements: SQLite's own parser and an authorizer decide what
+// they may read and call, and each table with COD_EMPR is shadowed by a
+// temporary view of the same name that shows only the rows of the session's
+// companies; the authorizer lets the main tables be read only from inside
+// those views. A server connection runs the server's own statements.
 #pragma once
 
 #include "QueryTypes.h"
 
 #include <map>
 #include <memory>
+#include <set>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -19,21 +25,25 @@ public:
     // What the authorizer checks against and what it refused.
     struct AuthorizerState {
         const ReadPolicy* policy = nullptr; // none: our own statement
+        std::set<std::string> views;        // the company views, upper case
         std::string deniedTable;
         std::string deniedFunction;
         bool deniedOther = false;
     };
+    enum class Role { Server, Reader };
 
-    explicit SqliteRunner(sqlite3* db);
+    SqliteRunner(sqlite3* db, Role role, int timeLimitMs);
     ~SqliteRunner() override;
     char MarkerSymbol() const override { return '?'; }
-    std::vector<std::string> Columns(const std::string& sql, const ReadPolicy& policy) override;
     Answer Select(const std::string& sql, const std::vector<BoundValue>& values,
                   const ReadPolicy& policy) override;
     std::optional<std::string> SelectText(const std::string& sql,
                                           const std::vector<BoundValue>& values,
                                           const ReadPolicy& policy) override;
-    long long Execute(const std::string& sql, const std::vector<BoundValue>& values) override;
+    long long Execute(const std::string& sql, const std::vector<BoundValue>& values,
+                      const WriteScope* scope) override;
+    // The companies the views show for the statement at hand.
+    const std::vector<int>& VisibleCompanies() const;
 
 private:
     using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
@@ -43,10 +53,13 @@ private:
     auto Run(const std::string& sql, const std::vector<BoundValue>& values,
              const ReadPolicy& policy, Read read);
 
+    void CreateCompanyViews();
+
     sqlite3* db_;
+    Role role_;
+    int timeLimitMs_;
     AuthorizerState authorizer_;
     std::map<std::string, Statement> statements_;
-    std::map<std::string, std::vector<std::string>> columnCache_;
 };
 
 } // namespace appsrv

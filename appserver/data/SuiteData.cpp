@@ -2,6 +2,7 @@
 
 #include "PgRunner.h"
 #include "ProviderQuery.h"
+#include "SelectionFilter.h"
 #include "SqlText.h"
 #include "SqliteRunner.h"
 #include "Variant.h"
@@ -24,17 +25,73 @@
 
 namespace appsrv {
 
-Refusal::Refusal(std::string cls, const std::string& message)
-    : std::runtime_error(message), errorClass(std::move(cls)) {}
+Refusal::Refusal(std::string cls, const std::string& message, std::string detail)
+    : std::runtime_error(message), errorClass(std::move(cls)), detail(std::move(detail)) {}
 
 namespace {
 
 std::atomic<int> instanceCounter{0};
 
+// A thread's connections: the server's own, and on SQLite a second one that
+// runs the providers' statements (on PostgreSQL one connection switches role).
 struct ThreadConnection {
     QString name;
     std::unique_ptr<QueryRunner> runner;
+    QString readerName;
+    std::unique_ptr<QueryRunner> reader;
 };
+
+// Refuses a PostgreSQL role that would read past row security, or a database
+// whose roles are missing.
+void CheckServerRole(QSqlDatabase& db) {
+    QSqlQuery query(db);
+    if (!query.exec("SELECT r.rolname, r.rolsuper OR r.rolbypassrls, "
+                    "EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'vorden_reader'), "
+                    "(SELECT COUNT(*) FROM pg_catalog.pg_class c WHERE c.relowner = r.oid "
+                    "AND c.relkind IN ('r', 'p', 'v', 'm') "
+                    "AND c.relnamespace = current_schema()::regnamespace) "
+                    "FROM pg_catalog.pg_roles r WHERE r.rolname = current_user") ||
+        !query.next())
+        throw Refusal("EDatabaseError",
+                      "No se pudo comprobar el rol de la conexión con PostgreSQL.");
+    const std::string role = query.value(0).toString().toStdString();
+    if (query.value(1).toBool())
+        throw Refusal(
+            "EDatabaseError",
+            "El servidor de aplicaciones no se conecta a PostgreSQL como superusuario ni "
+            "con un rol que salta la seguridad por filas (rol " +
+                role + "). Conéctelo con el rol del servidor, vorden_server (docs/database.md).");
+    if (query.value(3).toLongLong() > 0)
+        throw Refusal("EDatabaseError",
+                      "El rol " + role +
+                          " es dueño de tablas de la base de datos y no estaría "
+                          "sujeto a la seguridad por filas. Conecte el servidor con el rol "
+                          "vorden_server, que no es dueño de nada (docs/database.md).");
+    bool member = false;
+    if (query.value(2).toBool()) {
+        QSqlQuery roles(db);
+        member = roles.exec("SELECT pg_has_role(current_user, 'vorden_reader', 'MEMBER') AND NOT "
+                            "(SELECT rolsuper OR rolbypassrls FROM pg_catalog.pg_roles "
+                            "WHERE rolname = 'vorden_reader')") &&
+                 roles.next() && roles.value(0).toBool();
+    }
+    if (!member)
+        throw Refusal("EDatabaseError",
+                      "La base de datos no tiene preparado el rol de lectura vorden_reader para el "
+                      "rol " +
+                          role +
+                          ". Un administrador debe ejecutar el guion "
+                          "db/schema/postgresql.sql (docs/database.md).");
+}
+
+// The work of one key derivation, as many iterations as the stored users'.
+int LoginIterations(QSqlDatabase& db) {
+    QSqlQuery query(db);
+    if (query.exec("SELECT MAX(CLA_ITER) FROM GN_USUAR") && query.next() &&
+        query.value(0).toInt() > 0)
+        return query.value(0).toInt();
+    return suitedb::DemoOptions{}.passwordIterations;
+}
 
 template <typename Handle>
 Handle DriverHandle(const QSqlDatabase& db, const char* typeName, const char* alias) {
@@ -142,6 +199,8 @@ Json ElementsOf(const Json& value) {
 struct SuiteData::Impl {
     suitedb::DatabaseTarget target;
     std::string engineName;
+    DataLimits limits;
+    int loginIterations = suitedb::DemoOptions{}.passwordIterations;
     int instance = ++instanceCounter;
     std::mutex mutex;
     std::map<std::thread::id, ThreadConnection> connections;
@@ -151,58 +210,90 @@ struct SuiteData::Impl {
         std::lock_guard lock(mutex);
         // Removing the connection closes it; it may belong to a thread that has ended.
         for (auto& [thread, connection] : connections) {
+            connection.reader.reset();
             connection.runner.reset();
+            if (!connection.readerName.isEmpty())
+                QSqlDatabase::removeDatabase(connection.readerName);
             QSqlDatabase::removeDatabase(connection.name);
         }
     }
 
-    QueryRunner& Runner() {
-        std::lock_guard lock(mutex);
-        auto found = connections.find(std::this_thread::get_id());
-        if (found != connections.end())
-            return *found->second.runner;
-        const QString name = QString("vappdata-%1-%2").arg(instance).arg(++nextConnection);
-        ThreadConnection connection{name, nullptr};
+    std::unique_ptr<QueryRunner> OpenRunner(const QString& name, SqliteRunner::Role role) {
         try {
             QSqlDatabase db = suitedb::OpenConnection(target, name);
             if (target.engine == suitedb::Engine::SQLite)
-                connection.runner = std::make_unique<SqliteRunner>(
-                    DriverHandle<sqlite3*>(db, "sqlite3*", "sqlite3*"));
-            else
-                connection.runner =
-                    std::make_unique<PgRunner>(DriverHandle<PGconn*>(db, "PGconn*", "pg_conn*"));
+                return std::make_unique<SqliteRunner>(
+                    DriverHandle<sqlite3*>(db, "sqlite3*", "sqlite3*"), role,
+                    limits.statementTimeoutMs);
+            return std::make_unique<PgRunner>(DriverHandle<PGconn*>(db, "PGconn*", "pg_conn*"),
+                                              limits.statementTimeoutMs);
         } catch (const suitedb::DatabaseError& error) {
             QSqlDatabase::removeDatabase(name);
-            throw Refusal("EDatabaseError", error.what());
+            throw Refusal("EDatabaseError", "No se pudo abrir la base de datos.", error.what());
+        } catch (...) {
+            QSqlDatabase::removeDatabase(name);
+            throw;
         }
-        return *connections.emplace(std::this_thread::get_id(), std::move(connection))
-                    .first->second.runner;
+    }
+
+    ThreadConnection& Connection() {
+        auto found = connections.find(std::this_thread::get_id());
+        if (found != connections.end())
+            return found->second;
+        ThreadConnection connection;
+        connection.name = QString("vappdata-%1-%2").arg(instance).arg(++nextConnection);
+        connection.runner = OpenRunner(connection.name, SqliteRunner::Role::Server);
+        return connections.emplace(std::this_thread::get_id(), std::move(connection)).first->second;
+    }
+
+    QueryRunner& Runner() {
+        std::lock_guard lock(mutex);
+        return *Connection().runner;
+    }
+
+    // Where provider statements run.
+    QueryRunner& Reader() {
+        std::lock_guard lock(mutex);
+        ThreadConnection& connection = Connection();
+        if (target.engine != suitedb::Engine::SQLite)
+            return *connection.runner;
+        if (!connection.reader) {
+            const QString name = connection.name + "-lectura";
+            connection.reader = OpenRunner(name, SqliteRunner::Role::Reader);
+            connection.readerName = name;
+        }
+        return *connection.reader;
     }
 
     Answer Trusted(const std::string& sql, const std::vector<BoundValue>& values) {
         QueryRunner& runner = Runner();
-        const ScannedStatement scanned = ScanStatement(sql, runner.MarkerSymbol(), false);
+        const ScannedStatement scanned = ScanStatement(sql, runner.MarkerSymbol());
         return runner.Select(scanned.sql, values, ReadPolicy{});
     }
 
-    long long TrustedWrite(const std::string& sql, const std::vector<BoundValue>& values) {
+    long long TrustedWrite(const std::string& sql, const std::vector<BoundValue>& values,
+                           const WriteScope* scope = nullptr) {
         QueryRunner& runner = Runner();
-        const ScannedStatement scanned = ScanStatement(sql, runner.MarkerSymbol(), false);
-        return runner.Execute(scanned.sql, values);
+        const ScannedStatement scanned = ScanStatement(sql, runner.MarkerSymbol());
+        return runner.Execute(scanned.sql, values, scope);
     }
 };
 
 SuiteData::SuiteData(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SuiteData::~SuiteData() = default;
 
-std::shared_ptr<SuiteData> SuiteData::Open(const std::string& url, bool createWithDemoData) {
+std::shared_ptr<SuiteData> SuiteData::Open(const std::string& url, bool createWithDemoData,
+                                           DataLimits limits) {
     auto impl = std::make_unique<Impl>();
+    impl->limits = limits;
+    const QString setupName = QString("vappdata-setup-%1").arg(impl->instance);
     try {
         impl->target = suitedb::ParseDatabaseUrl(url);
         impl->engineName = impl->target.engine == suitedb::Engine::SQLite ? "SQLite" : "PG";
-        const QString setupName = QString("vappdata-setup-%1").arg(impl->instance);
         {
             QSqlDatabase db = suitedb::OpenConnection(impl->target, setupName);
+            if (impl->target.engine == suitedb::Engine::PG)
+                CheckServerRole(db);
             if (!suitedb::HasSchema(db))
                 suitedb::CreateSchema(db, impl->target.engine);
             if (createWithDemoData) {
@@ -211,11 +302,16 @@ std::shared_ptr<SuiteData> SuiteData::Open(const std::string& url, bool createWi
                     count.value(0).toLongLong() == 0)
                     suitedb::FillDemoData(db, impl->target.engine, suitedb::DemoOptions{});
             }
+            impl->loginIterations = LoginIterations(db);
             db.close();
         }
         QSqlDatabase::removeDatabase(setupName);
     } catch (const suitedb::DatabaseError& error) {
+        QSqlDatabase::removeDatabase(setupName);
         throw Refusal("EDatabaseError", error.what());
+    } catch (const Refusal&) {
+        QSqlDatabase::removeDatabase(setupName);
+        throw;
     }
     return std::make_shared<SuiteData>(std::move(impl));
 }
@@ -240,11 +336,16 @@ Json SuiteData::RunProvider(const ProviderRequest& request, const UserContext& u
 
 std::string SuiteData::RunProviderText(const ProviderRequest& request, const UserContext& user) {
     try {
-        QueryRunner& runner = impl_->Runner();
-        const PlannedQuery query = PlanProviderQuery(request, user, impl_->engineName, runner);
-        if (auto text = runner.SelectText(query.sql, query.values, query.policy))
-            return std::move(*text);
-        return AnswerJson(request, runner.Select(query.sql, query.values, query.policy))
+        const bool selection = (request.conditions.is_array() && !request.conditions.empty()) ||
+                               (request.order.is_array() && !request.order.empty());
+        if (!selection) {
+            QueryRunner& runner = impl_->Reader();
+            const PlannedQuery query =
+                PlanProviderQuery(request, user, impl_->engineName, runner.MarkerSymbol());
+            if (auto text = runner.SelectText(query.sql, query.values, query.policy))
+                return std::move(*text);
+        }
+        return RunProviderChecked(request, user)
             .dump(-1, ' ', false, Json::error_handler_t::replace);
     } catch (const Json::exception&) {
         throw Refusal("EDatabaseError", "La solicitud al proveedor no tiene el formato esperado.");
@@ -252,9 +353,12 @@ std::string SuiteData::RunProviderText(const ProviderRequest& request, const Use
 }
 
 Json SuiteData::RunProviderChecked(const ProviderRequest& request, const UserContext& user) {
-    QueryRunner& runner = impl_->Runner();
-    const PlannedQuery query = PlanProviderQuery(request, user, impl_->engineName, runner);
-    return AnswerJson(request, runner.Select(query.sql, query.values, query.policy));
+    QueryRunner& runner = impl_->Reader();
+    const PlannedQuery query =
+        PlanProviderQuery(request, user, impl_->engineName, runner.MarkerSymbol());
+    Answer answer = runner.Select(query.sql, query.values, query.policy);
+    ApplySelection(answer, request.conditions, request.order);
+    return AnswerJson(request, std::move(answer));
 }
 
 Json SuiteData::AnswerJson(const ProviderRequest& request, Answer answer) const {
@@ -311,6 +415,20 @@ std::vector<std::pair<int, std::string>> SuiteData::UserCompanies(const std::str
     return companies;
 }
 
+bool SuiteData::VerifyNobody(const std::string& password) {
+    // Any fixed salt does; the derived key is compared so the work is not skipped.
+    static const std::string kDummySalt = "5a0c1f9e7d3b2a64c8e1f0d2b4a69788";
+    static const std::string kDummyHash(64, '0');
+    try {
+        const bool same = suitedb::SameDigest(
+            suitedb::HashPassword(password, kDummySalt, impl_->loginIterations), kDummyHash);
+        (void)same;
+        return false;
+    } catch (const suitedb::DatabaseError&) {
+        return false;
+    }
+}
+
 bool SuiteData::VerifyPassword(const UserRecord& user, const std::string& password) {
     if (user.hash.empty() || user.salt.empty() || user.iterations < 1)
         return false;
@@ -336,7 +454,7 @@ int SuiteData::ExecuteKnown(const Json& request, const UserContext& user, std::s
         if (!known)
             throw Refusal("EAccessDenied",
                           "La sentencia no está entre las permitidas por el servidor.");
-        const ScannedStatement scanned = ScanStatement(known->text, '?', false);
+        const ScannedStatement scanned = ScanStatement(known->text, '?');
         if (elements.size() - 1 != scanned.markers.size())
             throw Refusal("EDatabaseError", "La sentencia espera " +
                                                 std::to_string(scanned.markers.size()) +
@@ -349,10 +467,24 @@ int SuiteData::ExecuteKnown(const Json& request, const UserContext& user, std::s
                           "La empresa " +
                               (company ? std::to_string(*company) : std::string("(vacía)")) +
                               " no está autorizada para el usuario " + user.user);
+        // The rows are the session user's own: another user's code is refused,
+        // and the value bound is always the session's.
+        const std::string sessionUser = UpperAscii(Trimmed(user.user));
         std::vector<BoundValue> values;
-        for (std::size_t i = 1; i < elements.size(); ++i)
+        for (std::size_t i = 1; i < elements.size(); ++i) {
+            if (scanned.markers[i - 1] == "PST_COD_USUA") {
+                const std::string named = UpperAscii(Trimmed(TextOf(elements[i]).value_or("")));
+                if (named != sessionUser)
+                    throw Refusal("EAccessDenied",
+                                  "Solo se pueden borrar los registros del propio usuario (" +
+                                      sessionUser + ").");
+                values.push_back(BoundValue::Text(Trimmed(user.user)));
+                continue;
+            }
             values.push_back(ToBound(elements[i], ""));
-        impl_->TrustedWrite(known->text, values);
+        }
+        const WriteScope scope{sessionUser, user.companies};
+        impl_->TrustedWrite(known->text, values, &scope);
         return 0;
     } catch (const Refusal& refusal) {
         error = refusal.what();

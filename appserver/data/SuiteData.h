@@ -17,9 +17,12 @@ namespace appsrv {
 using Json = nlohmann::json;
 
 // A failure answered to the client as {"error":{"class":..,"message":..}}; never a crash.
+// The message is the server's own Spanish text for the client; detail holds
+// what an engine or library said, for the server's log only.
 struct Refusal : std::runtime_error {
     std::string errorClass; // "EDatabaseError", "EAccessDenied", "EConvertError", "Exception"
-    Refusal(std::string cls, const std::string& message);
+    std::string detail;
+    Refusal(std::string cls, const std::string& message, std::string detail = {});
 };
 
 // Who asks: filled by the session layer after a checked login.
@@ -58,6 +61,11 @@ struct Note {
     std::string text;
 };
 
+// Limits the server's administrator sets.
+struct DataLimits {
+    int statementTimeoutMs = 30000; // one provider statement at most
+};
+
 // Thread-safe: every calling thread gets its own database connection.
 struct Answer;
 
@@ -71,8 +79,12 @@ public:
 
     // url: "sqlite:/path/file.db", "/path/file.db", "postgresql://user@host:port/db" or
     // "host=... port=... user=... dbname=...". The schema is created when missing; with
-    // createWithDemoData an empty database also gets the demo data. Throws Refusal.
-    static std::shared_ptr<SuiteData> Open(const std::string& url, bool createWithDemoData);
+    // createWithDemoData an empty database also gets the demo data. On PostgreSQL the
+    // role must be the server's login role: a superuser, a role that bypasses row
+    // security or owns tables, or a database without the reader role is refused.
+    // Throws Refusal.
+    static std::shared_ptr<SuiteData> Open(const std::string& url, bool createWithDemoData,
+                                           DataLimits limits = {});
 
     std::string EngineName() const; // "SQLite" or "PG"
     std::string DatabaseName() const;
@@ -88,10 +100,14 @@ public:
     std::vector<std::pair<int, std::string>> UserCompanies(const std::string& code);
     // PBKDF2-HMAC-SHA256 with the stored salt and iterations, constant-time compare.
     bool VerifyPassword(const UserRecord& user, const std::string& password);
+    // The same key derivation against a fixed dummy hash, for a user code that
+    // does not exist: a login costs the same either way. Always false.
+    bool VerifyNobody(const std::string& password);
 
     // EjecutarSQL: request is an array variant (or plain array) of the statement text and
-    // its values in marker order. Only the suite's known statements run. Returns 1 with
-    // error set when refused or failed, 0 when run.
+    // its values in marker order. Only the suite's known statements run, for the user's
+    // companies and the user's own rows (the user value must be the session's). Returns 1
+    // with error set when refused or failed, 0 when run.
     int ExecuteKnown(const Json& request, const UserContext& user, std::string& error);
 
     // DiviPol: inputs (country, department, municipality, locality) → array variant of the

@@ -89,8 +89,12 @@ CREATE TABLE IF NOT EXISTS NM_PROPA (
     ACT_ESTA CHAR(1) NOT NULL,
     PRIMARY KEY (COD_EMPR, COD_EMPL, COD_PROV, FEC_LIQU, TIP_LIQU, RMT_PROP)
 );
--- Sums and counts per concept and fund NIT in a date range.
-CREATE INDEX IF NOT EXISTS IX_NM_PROPA_PROV ON NM_PROPA (COD_EMPR, COD_PROV, NIT_BENE, FEC_LIQU);
+-- The employees of one concept and fund NIT in a date range, read from the
+-- index alone (a range on FEC_LIQU after the equalities).
+CREATE INDEX IF NOT EXISTS IX_NM_PROPA_PROV ON NM_PROPA (COD_EMPR, COD_PROV, NIT_BENE, IND_PROV, FEC_LIQU) INCLUDE (COD_EMPL);
+-- The sums of one concept, fund NIT, plan and sequence in a date range, read
+-- from the index alone.
+CREATE INDEX IF NOT EXISTS IX_NM_PROPA_SUMA ON NM_PROPA (COD_EMPR, COD_PROV, NIT_BENE, IND_PROV, TIP_LIQU, RMT_PROP, FEC_LIQU) INCLUDE (BAS_LIQU, VAL_LIQU);
 -- Distinct employees per fund NIT in a date range.
 CREATE INDEX IF NOT EXISTS IX_NM_PROPA_NIT ON NM_PROPA (COD_EMPR, NIT_BENE, FEC_LIQU);
 -- The per-concept listing of one plan and sequence.
@@ -180,3 +184,130 @@ CREATE TABLE IF NOT EXISTS gn_divip (
     act_esta CHAR(1) NOT NULL,
     PRIMARY KEY (cod_pais, cod_dpto, cod_mpio, cod_loca)
 );
+
+-- Roles. The tables belong to an owner role; the application server logs in
+-- with a role that owns nothing, is no superuser and cannot bypass row
+-- security, and runs the clients' statements as a reader role that may only
+-- read the providers' tables, and of those only the rows of the companies the
+-- transaction names in the setting vorden.empresas. A role that exists is
+-- left as it is, so that an administrator may run this script again on an
+-- existing database (docs/database.md).
+DO $roles$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'vorden_owner') THEN
+        BEGIN
+            CREATE ROLE vorden_owner NOLOGIN NOSUPERUSER NOBYPASSRLS;
+        EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL;
+        END;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'vorden_reader') THEN
+        BEGIN
+            CREATE ROLE vorden_reader NOLOGIN NOSUPERUSER NOBYPASSRLS NOINHERIT;
+        EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL;
+        END;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'vorden_server') THEN
+        BEGIN
+            CREATE ROLE vorden_server LOGIN NOSUPERUSER NOBYPASSRLS NOCREATEDB NOCREATEROLE;
+        EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL;
+        END;
+    END IF;
+    IF NOT pg_has_role('vorden_server', 'vorden_reader', 'MEMBER') THEN
+        BEGIN
+            GRANT vorden_reader TO vorden_server;
+        EXCEPTION WHEN OTHERS THEN
+            IF NOT pg_has_role('vorden_server', 'vorden_reader', 'MEMBER') THEN
+                RAISE;
+            END IF;
+        END;
+    END IF;
+END
+$roles$;
+
+ALTER TABLE GN_EMPRE OWNER TO vorden_owner;
+ALTER TABLE GN_USUAR OWNER TO vorden_owner;
+ALTER TABLE GN_UEMPR OWNER TO vorden_owner;
+ALTER TABLE GN_PROGR OWNER TO vorden_owner;
+ALTER TABLE GN_NOTAS OWNER TO vorden_owner;
+ALTER TABLE NM_ENTID OWNER TO vorden_owner;
+ALTER TABLE NM_BEPRO OWNER TO vorden_owner;
+ALTER TABLE NM_PROPA OWNER TO vorden_owner;
+ALTER TABLE GN_DLOGE OWNER TO vorden_owner;
+ALTER TABLE GN_DLOGF OWNER TO vorden_owner;
+ALTER TABLE GN_CORMT OWNER TO vorden_owner;
+ALTER TABLE GN_LOGPR OWNER TO vorden_owner;
+ALTER TABLE GN_RGPRO OWNER TO vorden_owner;
+ALTER TABLE gn_paise OWNER TO vorden_owner;
+ALTER TABLE gn_divip OWNER TO vorden_owner;
+
+-- The reader: the providers' tables, nothing else.
+GRANT SELECT ON GN_EMPRE, GN_UEMPR, GN_DLOGE, NM_ENTID, NM_BEPRO, NM_PROPA, gn_paise, gn_divip
+    TO vorden_reader;
+-- The server's own statements: the login, notes, political divisions and the
+-- clean-up of logs and process registers.
+GRANT SELECT ON GN_USUAR, GN_UEMPR, GN_EMPRE, gn_paise, gn_divip TO vorden_server;
+GRANT SELECT, INSERT ON GN_NOTAS TO vorden_server;
+GRANT SELECT, DELETE ON GN_DLOGE, GN_LOGPR, GN_RGPRO TO vorden_server;
+
+-- Row security on every table with COD_EMPR: without a policy for a role, no
+-- row. The reader sees the companies of vorden.empresas; the server's deletes
+-- reach only the rows of the session's companies and user (vorden.usuario).
+ALTER TABLE GN_EMPRE ENABLE ROW LEVEL SECURITY;
+ALTER TABLE GN_UEMPR ENABLE ROW LEVEL SECURITY;
+ALTER TABLE NM_ENTID ENABLE ROW LEVEL SECURITY;
+ALTER TABLE NM_BEPRO ENABLE ROW LEVEL SECURITY;
+ALTER TABLE NM_PROPA ENABLE ROW LEVEL SECURITY;
+ALTER TABLE GN_DLOGE ENABLE ROW LEVEL SECURITY;
+ALTER TABLE GN_DLOGF ENABLE ROW LEVEL SECURITY;
+ALTER TABLE GN_CORMT ENABLE ROW LEVEL SECURITY;
+ALTER TABLE GN_LOGPR ENABLE ROW LEVEL SECURITY;
+ALTER TABLE GN_RGPRO ENABLE ROW LEVEL SECURITY;
+
+DROP POLICY IF EXISTS vorden_reader_rows ON GN_EMPRE;
+CREATE POLICY vorden_reader_rows ON GN_EMPRE FOR SELECT TO vorden_reader
+    USING (COD_EMPR = ANY (string_to_array(current_setting('vorden.empresas', true), ',')::smallint[]));
+DROP POLICY IF EXISTS vorden_reader_rows ON GN_UEMPR;
+CREATE POLICY vorden_reader_rows ON GN_UEMPR FOR SELECT TO vorden_reader
+    USING (COD_EMPR = ANY (string_to_array(current_setting('vorden.empresas', true), ',')::smallint[]));
+DROP POLICY IF EXISTS vorden_reader_rows ON NM_ENTID;
+CREATE POLICY vorden_reader_rows ON NM_ENTID FOR SELECT TO vorden_reader
+    USING (COD_EMPR = ANY (string_to_array(current_setting('vorden.empresas', true), ',')::smallint[]));
+DROP POLICY IF EXISTS vorden_reader_rows ON NM_BEPRO;
+CREATE POLICY vorden_reader_rows ON NM_BEPRO FOR SELECT TO vorden_reader
+    USING (COD_EMPR = ANY (string_to_array(current_setting('vorden.empresas', true), ',')::smallint[]));
+DROP POLICY IF EXISTS vorden_reader_rows ON NM_PROPA;
+CREATE POLICY vorden_reader_rows ON NM_PROPA FOR SELECT TO vorden_reader
+    USING (COD_EMPR = ANY (string_to_array(current_setting('vorden.empresas', true), ',')::smallint[]));
+DROP POLICY IF EXISTS vorden_reader_rows ON GN_DLOGE;
+CREATE POLICY vorden_reader_rows ON GN_DLOGE FOR SELECT TO vorden_reader
+    USING (COD_EMPR = ANY (string_to_array(current_setting('vorden.empresas', true), ',')::smallint[]));
+
+DROP POLICY IF EXISTS vorden_server_login ON GN_EMPRE;
+CREATE POLICY vorden_server_login ON GN_EMPRE FOR SELECT TO vorden_server USING (true);
+DROP POLICY IF EXISTS vorden_server_login ON GN_UEMPR;
+CREATE POLICY vorden_server_login ON GN_UEMPR FOR SELECT TO vorden_server USING (true);
+
+DROP POLICY IF EXISTS vorden_server_read ON GN_DLOGE;
+CREATE POLICY vorden_server_read ON GN_DLOGE FOR SELECT TO vorden_server
+    USING (COD_EMPR = ANY (string_to_array(current_setting('vorden.empresas', true), ',')::smallint[])
+           AND UPPER(RTRIM(COD_USUA)) = current_setting('vorden.usuario', true));
+DROP POLICY IF EXISTS vorden_server_clean ON GN_DLOGE;
+CREATE POLICY vorden_server_clean ON GN_DLOGE FOR DELETE TO vorden_server
+    USING (COD_EMPR = ANY (string_to_array(current_setting('vorden.empresas', true), ',')::smallint[])
+           AND UPPER(RTRIM(COD_USUA)) = current_setting('vorden.usuario', true));
+DROP POLICY IF EXISTS vorden_server_read ON GN_LOGPR;
+CREATE POLICY vorden_server_read ON GN_LOGPR FOR SELECT TO vorden_server
+    USING (COD_EMPR = ANY (string_to_array(current_setting('vorden.empresas', true), ',')::smallint[])
+           AND UPPER(RTRIM(COD_USUA)) = current_setting('vorden.usuario', true));
+DROP POLICY IF EXISTS vorden_server_clean ON GN_LOGPR;
+CREATE POLICY vorden_server_clean ON GN_LOGPR FOR DELETE TO vorden_server
+    USING (COD_EMPR = ANY (string_to_array(current_setting('vorden.empresas', true), ',')::smallint[])
+           AND UPPER(RTRIM(COD_USUA)) = current_setting('vorden.usuario', true));
+DROP POLICY IF EXISTS vorden_server_read ON GN_RGPRO;
+CREATE POLICY vorden_server_read ON GN_RGPRO FOR SELECT TO vorden_server
+    USING (COD_EMPR = ANY (string_to_array(current_setting('vorden.empresas', true), ',')::smallint[])
+           AND UPPER(RTRIM(COD_USUA)) = current_setting('vorden.usuario', true));
+DROP POLICY IF EXISTS vorden_server_clean ON GN_RGPRO;
+CREATE POLICY vorden_server_clean ON GN_RGPRO FOR DELETE TO vorden_server
+    USING (COD_EMPR = ANY (string_to_array(current_setting('vorden.empresas', true), ',')::smallint[])
+           AND UPPER(RTRIM(COD_USUA)) = current_setting('vorden.usuario', true));

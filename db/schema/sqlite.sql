@@ -90,8 +90,12 @@ CREATE TABLE IF NOT EXISTS NM_PROPA (
     ACT_ESTA CHAR(1) NOT NULL,
     PRIMARY KEY (COD_EMPR, COD_EMPL, COD_PROV, FEC_LIQU, TIP_LIQU, RMT_PROP)
 );
--- Sums and counts per concept and fund NIT in a date range.
-CREATE INDEX IF NOT EXISTS IX_NM_PROPA_PROV ON NM_PROPA (COD_EMPR, COD_PROV, NIT_BENE, FEC_LIQU);
+-- The employees of one concept and fund NIT in a date range, read from the
+-- index alone (a range on FEC_LIQU after the equalities).
+CREATE INDEX IF NOT EXISTS IX_NM_PROPA_PROV ON NM_PROPA (COD_EMPR, COD_PROV, NIT_BENE, IND_PROV, FEC_LIQU, COD_EMPL);
+-- The sums of one concept, fund NIT, plan and sequence in a date range, read
+-- from the index alone.
+CREATE INDEX IF NOT EXISTS IX_NM_PROPA_SUMA ON NM_PROPA (COD_EMPR, COD_PROV, NIT_BENE, IND_PROV, TIP_LIQU, RMT_PROP, FEC_LIQU, BAS_LIQU, VAL_LIQU);
 -- Distinct employees per fund NIT in a date range.
 CREATE INDEX IF NOT EXISTS IX_NM_PROPA_NIT ON NM_PROPA (COD_EMPR, NIT_BENE, FEC_LIQU);
 -- The per-concept listing of one plan and sequence.

@@ -119,10 +119,48 @@ Value DataSetView::fieldValue(const QString& fieldName) const {
     return valueFromCell(field->DataType(), field->Value());
 }
 
+namespace {
+
+// A date or time field that formats its value with the platform's settings
+// only because it has no display format or text handler of its own.
+bool isBareDateField(const db::TField& field) {
+    switch (field.DataType()) {
+    case db::ftDate:
+    case db::ftTime:
+    case db::ftDateTime:
+    case db::ftTimeStamp:
+        return field.DisplayFormat().isEmpty() && !field.OnGetText;
+    default:
+        return false;
+    }
+}
+
+QString bareDateText(db::TFieldType type, const rtl::Variant& cell, const ValueFormat& format) {
+    const Value value = valueFromCell(type, cell);
+    if (value.isNull())
+        return {};
+    if (type == db::ftDate)
+        return format.date(value.toDateTime());
+    if (type == db::ftTime)
+        return format.time(value.toDateTime());
+    return value.toText(format);
+}
+
+} // namespace
+
 QString DataSetView::fieldDisplayText(const QString& fieldName) const {
     const db::TField* field = findField(fieldName);
     if (!field || !m_dataSet.Active())
         return {};
+    return field->DisplayText();
+}
+
+QString DataSetView::fieldText(const QString& fieldName, const ValueFormat& format) const {
+    const db::TField* field = findField(fieldName);
+    if (!field || !m_dataSet.Active())
+        return {};
+    if (isBareDateField(*field))
+        return bareDateText(field->DataType(), field->Value(), format);
     return field->DisplayText();
 }
 
@@ -180,6 +218,16 @@ public:
             return field->FormatValue(m_cells[at], true);
         // The dataset dropped the field since: its plain text is all that is left.
         return valueFromCell(m_index->types[at], m_cells[at]).toText();
+    }
+
+    QString fieldText(const QString& fieldName, const ValueFormat& format) const override {
+        const int i = indexOf(fieldName);
+        if (i < 0 || !m_active)
+            return {};
+        const size_t at = static_cast<size_t>(i);
+        if (const db::TField* field = liveField(i); field && isBareDateField(*field))
+            return bareDateText(m_index->types[at], m_cells[at], format);
+        return fieldDisplayText(fieldName);
     }
 
     QStringList fieldNames() const override { return m_index ? m_index->names : QStringList(); }

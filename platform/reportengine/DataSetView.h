@@ -32,6 +32,7 @@ public:
     bool hasField(const QString& fieldName) const override;
     Value fieldValue(const QString& fieldName) const override;
     QString fieldDisplayText(const QString& fieldName) const override;
+    QString fieldText(const QString& fieldName, const ValueFormat& format) const override;
     QStringList fieldNames() const override;
     // Keeps the row's raw values; display texts are formatted when read.
     std::unique_ptr<RowSnapshot> makeSnapshot() const override;

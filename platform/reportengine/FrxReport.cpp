@@ -95,8 +95,8 @@ bool TfrxReport::PrepareReport(bool clearLast) {
     } else {
         PreparedReport more;
         m_lastResult = prepareReport(setup, more);
-        for (PreparedPage& page : more.pages)
-            m_prepared.pages.push_back(std::move(page));
+        for (const PreparedPage& page : more.pages)
+            m_prepared.pages.push_back(page);
         m_prepared.title = more.title;
     }
     return !m_lastResult.cancelled && !m_prepared.isEmpty();

@@ -13,21 +13,6 @@ namespace report {
 
 namespace {
 
-// Fonts by their layout description; pages repeat a handful of fonts.
-const QFont& fontFor(const FontSpec& spec) {
-    // Kept for the life of the process: fonts must not outlive the
-    // application object in static destructors.
-    static FontSpec lastSpec;
-    static QFont* lastFont = nullptr;
-    if (!lastFont || !(spec == lastSpec)) {
-        lastSpec = spec;
-        if (!lastFont)
-            lastFont = new QFont;
-        *lastFont = makeQFont(spec);
-    }
-    return *lastFont;
-}
-
 // Painting works in hundredths of a millimetre, the unit the fonts are sized in.
 struct ItemPainter {
     QPainter& p;
@@ -68,9 +53,8 @@ struct ItemPainter {
 
     void operator()(const PreparedText& t) const {
         for (const TextRun& run : t.runs) {
-            p.setFont(fontFor(run.font));
             p.setPen(run.font.color);
-            p.drawText(QPointF(run.x * kUnitsPerMm, run.baseline * kUnitsPerMm), run.text);
+            drawTextRun(p, QPointF(run.x * kUnitsPerMm, run.baseline * kUnitsPerMm), run);
         }
     }
 };

@@ -160,7 +160,7 @@ void PreparedReport::fromJson(const QByteArray& json) {
     const QJsonObject root = doc.object();
     if (error.error != QJsonParseError::NoError || root.value("format").toString() != kFormatTag)
         throw ReportError(QStringLiteral("El archivo no es un informe preparado válido"));
-    std::vector<PreparedPage> loaded;
+    PreparedPageList loaded;
     for (const QJsonValue& pv : root.value("pages").toArray()) {
         const QJsonObject po = pv.toObject();
         PreparedPage page;
@@ -168,7 +168,7 @@ void PreparedReport::fromJson(const QByteArray& json) {
         page.heightMm = po.value("height").toDouble(279.4);
         for (const QJsonValue& iv : po.value("items").toArray())
             page.items.push_back(itemFrom(iv.toObject()));
-        loaded.push_back(std::move(page));
+        loaded.push_back(page);
     }
     pages = std::move(loaded);
     title = root.value("title").toString();

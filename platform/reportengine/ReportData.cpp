@@ -71,8 +71,22 @@ QString MemoryReportData::fieldDisplayText(const QString& fieldName) const {
     return displayText(index, m_rows[m_current][index]);
 }
 
+QString MemoryReportData::fieldText(const QString& fieldName, const ValueFormat& format) const {
+    const int index = fieldIndex(fieldName);
+    if (index < 0 || m_rows.empty())
+        return {};
+    return reportText(index, m_rows[m_current][index], format);
+}
+
 QString MemoryReportData::displayText(int index, const Value& value) const {
     return m_formatters[index] ? m_formatters[index](value) : value.toText();
+}
+
+QString MemoryReportData::reportText(int index, const Value& value,
+                                     const ValueFormat& format) const {
+    if (!m_formatters[index] && value.kind() == Value::Kind::DateTime)
+        return value.toText(format);
+    return displayText(index, value);
 }
 
 int MemoryReportData::fieldIndex(const QString& fieldName) const {
@@ -163,6 +177,11 @@ public:
     QString fieldDisplayText(const QString& fieldName) const override {
         const int index = m_source.fieldIndex(fieldName);
         return index < 0 || !m_hasRow ? QString() : m_source.displayText(index, m_values[index]);
+    }
+    QString fieldText(const QString& fieldName, const ValueFormat& format) const override {
+        const int index = m_source.fieldIndex(fieldName);
+        return index < 0 || !m_hasRow ? QString()
+                                      : m_source.reportText(index, m_values[index], format);
     }
     QStringList fieldNames() const override { return m_source.m_fields; }
 

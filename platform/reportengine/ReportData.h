@@ -29,6 +29,13 @@ public:
     virtual Value fieldValue(const QString& fieldName) const = 0;
     // The field's text under its own display format (for instance "#,##.0%").
     virtual QString fieldDisplayText(const QString& fieldName) const = 0;
+    // The text a report prints for a field: its display text, except that a
+    // date or time with no display format or text handler of its own takes
+    // the report's date and time texts from `format`.
+    virtual QString fieldText(const QString& fieldName, const ValueFormat& format) const {
+        (void)format;
+        return fieldDisplayText(fieldName);
+    }
     virtual QStringList fieldNames() const = 0;
     // An empty copy bound to this data; its capture() takes the current row.
     // This default keeps every value and display text of the row; data that
@@ -75,6 +82,7 @@ public:
     bool hasField(const QString& fieldName) const override;
     Value fieldValue(const QString& fieldName) const override;
     QString fieldDisplayText(const QString& fieldName) const override;
+    QString fieldText(const QString& fieldName, const ValueFormat& format) const override;
     QStringList fieldNames() const override { return m_fields; }
     // Keeps the row's values; display texts are formatted when read.
     std::unique_ptr<RowSnapshot> makeSnapshot() const override;
@@ -84,6 +92,7 @@ private:
     class Snapshot;
     int fieldIndex(const QString& fieldName) const;
     QString displayText(int index, const Value& value) const;
+    QString reportText(int index, const Value& value, const ValueFormat& format) const;
     void scrolled();
 
     QStringList m_fields;

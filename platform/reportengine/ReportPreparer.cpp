@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -15,11 +16,25 @@ namespace {
 
 constexpr double kEpsilon = 0.01;
 
+// Stands in a text for the total page count until the pages are counted: a
+// noncharacter, which no data or layout text holds.
+constexpr QChar kTotalPagesMark(0xFDD0);
+
 // Items of one object, band-relative, with its final vertical extent.
 struct ObjectOutput {
+    ObjectOutput() = default;
+    ObjectOutput(double top, double bottom, bool isText)
+        : top(top), bottom(bottom), isText(isText) {}
+
     double top = 0, bottom = 0;
     std::vector<PreparedItem> items;
     bool isText = false;
+    // A text waiting for the total page count: its entry among the pending
+    // ones, the index of its text among `items`, and every move made to it
+    // since it was laid out, replayed on the text laid out again.
+    int pendingTotal = -1;
+    size_t textItem = 0;
+    std::vector<QPointF> moves;
 };
 
 struct BandOutput {
@@ -47,14 +62,24 @@ void translateItem(PreparedItem& item, double dx, double dy) {
         item);
 }
 
+void translateObject(ObjectOutput& object, double dx, double dy) {
+    for (PreparedItem& item : object.items)
+        translateItem(item, dx, dy);
+    if (object.pendingTotal >= 0)
+        object.moves.emplace_back(dx, dy);
+}
+
 bool horizontallyOverlap(const ReportObject& a, const ReportObject& b) {
     return a.left < b.left + b.width - kEpsilon && b.left < a.left + a.width - kEpsilon;
 }
 
 class Preparer : public IScriptHost {
 public:
-    Preparer(const PrepareSetup& setup, PreparedReport& out, int knownTotalPages)
-        : m_setup(setup), m_out(out), m_totalPages(knownTotalPages),
+    // `knownTotalPages` answers the total page count while preparing (from a
+    // counting pass); `totalsAtEnd` lets texts leave it to be filled in once
+    // this pass has counted its pages.
+    Preparer(const PrepareSetup& setup, PreparedReport& out, int knownTotalPages, bool totalsAtEnd)
+        : m_setup(setup), m_out(out), m_totalPages(knownTotalPages), m_totalsAtEnd(totalsAtEnd),
           m_started(QDateTime::currentDateTime()) {}
 
     PrepareResult run() {
@@ -77,6 +102,7 @@ public:
         } catch (const Cancelled&) {
             m_result.cancelled = true;
         }
+        fillInTotalPages();
         return m_result;
     }
 
@@ -235,7 +261,12 @@ private:
     }
 
     void startPage() {
-        m_out.pages.push_back({m_currentPage->pageWidthMm(), m_currentPage->pageHeightMm(), {}});
+        // The items' storage is kept from page to page.
+        m_page.widthMm = m_currentPage->pageWidthMm();
+        m_page.heightMm = m_currentPage->pageHeightMm();
+        m_page.items.clear();
+        m_pageLateItems.clear();
+        m_pagePendingTotals.clear();
         ++m_pageNumber;
         m_y = 0;
         if (Band* header = bandOfKind(BandKind::PageHeader)) {
@@ -252,6 +283,10 @@ private:
             m_y = bodyBottom();
             printBand(*m_pageFooter, false);
         }
+        const size_t firstSlot = m_out.pages.pushWithLateItems(m_page, m_pageLateItems);
+        for (size_t k = 0; k < m_pagePendingTotals.size(); ++k)
+            m_pendingTotals[m_pagePendingTotals[k]].slot = firstSlot + k;
+        m_page.items.clear();
         if (m_setup.progress && !m_setup.progress(static_cast<int>(m_out.pages.size())))
             throw Cancelled{};
     }
@@ -431,14 +466,20 @@ private:
     }
 
     void emitBand(BandOutput& output) {
-        PreparedPage& page = m_out.pages.back();
+        PreparedPage& page = m_page;
         const double dx = m_currentPage->leftMargin;
         const double dy = m_currentPage->topMargin + m_y;
         for (ObjectOutput& object : output.objects) {
-            for (PreparedItem& item : object.items) {
-                translateItem(item, dx, dy);
-                page.items.push_back(std::move(item));
+            translateObject(object, dx, dy);
+            if (object.pendingTotal >= 0) {
+                PendingTotal& pending = m_pendingTotals[static_cast<size_t>(object.pendingTotal)];
+                pending.moves = std::move(object.moves);
+                pending.placed = true;
+                m_pageLateItems.push_back(page.items.size() + object.textItem);
+                m_pagePendingTotals.push_back(static_cast<size_t>(object.pendingTotal));
             }
+            for (PreparedItem& item : object.items)
+                page.items.push_back(std::move(item));
         }
         m_y += output.height;
     }
@@ -453,8 +494,7 @@ private:
                 kept.push_back(std::move(object));
             } else if (object.top >= cut - kEpsilon || !object.isText) {
                 const double shift = std::min(cut, object.top);
-                for (PreparedItem& item : object.items)
-                    translateItem(item, 0, -shift);
+                translateObject(object, 0, -shift);
                 object.top -= shift;
                 object.bottom -= shift;
                 rest.objects.push_back(std::move(object));
@@ -471,10 +511,18 @@ private:
 
     void splitText(ObjectOutput& object, double cut, std::vector<ObjectOutput>& kept,
                    BandOutput& rest) {
-        ObjectOutput upper{object.top, cut, {}, true}, lower{0, 0, {}, true};
+        ObjectOutput upper(object.top, cut, true), lower(0, 0, true);
         double lineCut = cut;
         for (PreparedItem& item : object.items) {
             if (auto* text = std::get_if<PreparedText>(&item)) {
+                if (object.pendingTotal >= 0) {
+                    // Pieces of a split text keep their lines: the count is
+                    // written into them without laying them out again.
+                    upper.pendingTotal = addPendingTotal(PendingTotal{});
+                    upper.textItem = upper.items.size();
+                    lower.pendingTotal = addPendingTotal(PendingTotal{});
+                    lower.textItem = lower.items.size();
+                }
                 PreparedText top = *text, bottom = *text;
                 top.runs.clear();
                 bottom.runs.clear();
@@ -507,8 +555,8 @@ private:
         }
         // The lower part starts at the top of its first line.
         const double shift = std::max(0.0, std::min(lineCut, cut));
+        translateObject(lower, 0, -shift);
         for (PreparedItem& item : lower.items) {
-            translateItem(item, 0, -shift);
             if (auto* text = std::get_if<PreparedText>(&item))
                 text->rect.setTop(std::max(0.0, text->rect.top()));
             else if (auto* fill = std::get_if<PreparedFill>(&item))
@@ -567,8 +615,7 @@ private:
                 }
             }
             if (delta > 0) {
-                for (PreparedItem& item : placed[i].output.items)
-                    translateItem(item, 0, delta);
+                translateObject(placed[i].output, 0, delta);
                 placed[i].output.top += delta;
                 placed[i].output.bottom += delta;
             }
@@ -583,7 +630,7 @@ private:
     ObjectOutput layoutObject(ReportObject& object) {
         if (auto* text = dynamic_cast<TextObject*>(&object))
             return layoutTextObject(*text);
-        ObjectOutput out{object.top, object.top + object.height, {}, false};
+        ObjectOutput out(object.top, object.top + object.height, false);
         const QRectF box(object.left, object.top, object.width, object.height);
         if (auto* picture = dynamic_cast<PictureObject*>(&object)) {
             QImage image = picture->picture;
@@ -650,7 +697,7 @@ private:
             if (!text.displayFormat.isEmpty())
                 return formatValue(data->fieldValue(text.dataField), text.displayFormat,
                                    m_setup.format);
-            return data->fieldDisplayText(text.dataField);
+            return data->fieldText(text.dataField, m_setup.format);
         }
         if (!text.expandInserts)
             return text.text;
@@ -658,11 +705,13 @@ private:
         if (it == m_templates.end())
             it = m_templates.emplace(&text, TextTemplate(text.text)).first;
         return it->second.expand(*this, [&](const Expr& expr, const Value& value) {
+            if (m_totalsAtEnd && expr.type == Expr::Type::Name && isTotalPagesName(expr.name))
+                return QString(kTotalPagesMark);
             if (!text.displayFormat.isEmpty())
                 return formatValue(value, text.displayFormat, m_setup.format);
             if (expr.type == Expr::Type::Field) {
                 if (IReportData* data = findData(expr.name))
-                    return data->fieldDisplayText(expr.field);
+                    return data->fieldText(expr.field, m_setup.format);
             }
             return value.toText(m_setup.format);
         });
@@ -700,24 +749,108 @@ private:
         const double needed = block.heightMm() + 2 * text.gapYMm;
         if (text.stretch != TextObject::Stretch::None && needed > box.height())
             box.setHeight(needed);
-        else if (text.stretch == TextObject::Stretch::None) {
-            // A fixed box shows the lines that fit (always the first).
-            const size_t fit = std::max<size_t>(
-                1, static_cast<size_t>((box.height() - 2 * text.gapYMm + kEpsilon) /
-                                       block.lineHeightMm));
-            if (block.lines.size() > fit)
-                block.lines.resize(fit);
-        }
-        ObjectOutput out{box.top(), box.bottom(), {}, true};
+        else
+            keepFittingLines(text, block, box);
+        ObjectOutput out(box.top(), box.bottom(), true);
         const QColor fill =
             highlight && text.highlightFill.isValid() ? text.highlightFill : text.fillColor;
         if (fill.isValid() && fill.alpha() > 0)
             out.items.emplace_back(PreparedFill{box, fill});
+        if (m_totalsAtEnd && content.contains(kTotalPagesMark)) {
+            out.textItem = out.items.size();
+            PendingTotal pending;
+            pending.object = std::make_shared<TextObject>(text);
+            pending.font = font;
+            pending.content = content;
+            pending.innerWidth = innerWidth;
+            pending.wrap = text.wordWrap && !text.autoWidth;
+            pending.box = box;
+            out.pendingTotal = addPendingTotal(std::move(pending));
+        }
         out.items.emplace_back(positionText(text, block, box, content));
         if (text.frameSides != FrameNone)
             out.items.emplace_back(
                 PreparedFrame{box, text.frameSides, text.frameWidthMm, text.frameColor});
         return out;
+    }
+
+    // A fixed box shows the lines that fit (always the first).
+    static void keepFittingLines(const TextObject& text, TextBlock& block, const QRectF& box) {
+        if (text.stretch != TextObject::Stretch::None)
+            return;
+        const size_t fit =
+            std::max<size_t>(1, static_cast<size_t>((box.height() - 2 * text.gapYMm + kEpsilon) /
+                                                    block.lineHeightMm));
+        if (block.lines.size() > fit)
+            block.lines.resize(fit);
+    }
+
+    // ---- the total page count, once known
+
+    // A text laid out before the pages were counted. A whole text keeps what
+    // it was laid out with and is laid out again in its box; a piece of a
+    // split text (no `object`) has the count written into its lines.
+    struct PendingTotal {
+        std::shared_ptr<const TextObject> object; // as it stood when printed
+        FontSpec font;
+        QString content;
+        double innerWidth = 0;
+        bool wrap = false;
+        QRectF box;
+        size_t slot = 0; // among the page list's late items
+        std::vector<QPointF> moves;
+        bool placed = false;
+    };
+
+    static bool isTotalPagesName(const QString& name) {
+        return name.compare(u"TOTALPAGES#"_qs, Qt::CaseInsensitive) == 0 ||
+               name.compare(u"TOTALPAGES"_qs, Qt::CaseInsensitive) == 0;
+    }
+
+    int addPendingTotal(PendingTotal pending) {
+        m_pendingTotals.push_back(std::move(pending));
+        return static_cast<int>(m_pendingTotals.size() - 1);
+    }
+
+    void fillInTotalPages() {
+        const Value total(static_cast<qint64>(m_out.pages.size()));
+        for (PendingTotal& pending : m_pendingTotals) {
+            if (!pending.placed)
+                continue;
+            PreparedItem item = m_out.pages.lateItem(pending.slot);
+            auto* text = std::get_if<PreparedText>(&item);
+            if (!text)
+                continue;
+            if (!pending.object) {
+                writeTotalInto(*text, total.toText(m_setup.format));
+                m_out.pages.setLateItem(pending.slot, std::move(item));
+                continue;
+            }
+            const TextObject& object = *pending.object;
+            const QString countText =
+                object.displayFormat.isEmpty()
+                    ? total.toText(m_setup.format)
+                    : formatValue(total, object.displayFormat, m_setup.format);
+            const QString content = QString(pending.content).replace(kTotalPagesMark, countText);
+            TextBlock block = layoutText(content, pending.font, object.allowHtmlTags,
+                                         pending.innerWidth, pending.wrap);
+            keepFittingLines(object, block, pending.box);
+            PreparedItem laidOut = positionText(object, block, pending.box, content);
+            for (const QPointF& move : pending.moves)
+                translateItem(laidOut, move.x(), move.y());
+            m_out.pages.setLateItem(pending.slot, std::move(laidOut));
+        }
+        m_pendingTotals.clear();
+    }
+
+    static void writeTotalInto(PreparedText& text, const QString& count) {
+        text.plainText.replace(kTotalPagesMark, count);
+        for (TextRun& run : text.runs) {
+            if (run.text.contains(kTotalPagesMark)) {
+                run.text.replace(kTotalPagesMark, count);
+                run.width = textWidthMm(run.text, run.font);
+            }
+        }
     }
 
     // Spreads a line's words over the whole width (the last line of a
@@ -790,6 +923,11 @@ private:
     PreparedReport& m_out;
     PrepareResult m_result;
     int m_totalPages;
+    bool m_totalsAtEnd;
+    std::vector<PendingTotal> m_pendingTotals;
+    PreparedPage m_page; // the page being filled
+    // Where the current page's texts waiting for the count stand, and which.
+    std::vector<size_t> m_pageLateItems, m_pagePendingTotals;
     QDateTime m_started;
     const ReportPage* m_currentPage = nullptr;
     Band* m_pageFooter = nullptr;
@@ -806,32 +944,57 @@ private:
     std::unordered_map<const void*, ExprPtr> m_conditions;
 };
 
-bool mentionsTotalPages(const PrepareSetup& setup) {
+bool mentionsTotalPages(const QString& text) {
+    return text.contains(u"TOTALPAGES"_qs, Qt::CaseInsensitive);
+}
+
+// How a layout uses the total page count. A text that shows it as a plain
+// insert gets it once the pages are counted, in the same pass; a count
+// that an expression, a condition or the script computes with must be
+// known while preparing, which only a counting pass before gives.
+enum class TotalPagesUse { None, InTexts, WhilePreparing };
+
+TotalPagesUse totalPagesUse(const PrepareSetup& setup) {
+    static const QRegularExpression plainInsert(QStringLiteral("\\[\\s*TOTALPAGES#?\\s*\\]"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    if (setup.script && mentionsTotalPages(setup.script->source()))
+        return TotalPagesUse::WhilePreparing;
+    TotalPagesUse use = TotalPagesUse::None;
     for (const ReportPage* page : setup.pages) {
         for (const auto& band : page->bands) {
+            if (mentionsTotalPages(band->condition))
+                return TotalPagesUse::WhilePreparing;
             for (const auto& object : band->objects) {
                 const auto* text = dynamic_cast<const TextObject*>(object.get());
-                if (text && text->text.contains(u"TOTALPAGES"_qs, Qt::CaseInsensitive))
-                    return true;
+                if (!text)
+                    continue;
+                if (mentionsTotalPages(text->highlightCondition))
+                    return TotalPagesUse::WhilePreparing;
+                if (!mentionsTotalPages(text->text))
+                    continue;
+                if (mentionsTotalPages(QString(text->text).remove(plainInsert)))
+                    return TotalPagesUse::WhilePreparing;
+                use = TotalPagesUse::InTexts;
             }
         }
     }
-    return false;
+    return use;
 }
 
 } // namespace
 
 PrepareResult prepareReport(const PrepareSetup& setup, PreparedReport& out) {
+    const TotalPagesUse use = totalPagesUse(setup);
     int totalPages = 0;
-    if (mentionsTotalPages(setup)) {
+    if (use == TotalPagesUse::WhilePreparing) {
         // A first pass counts the pages that the second one prints.
         PreparedReport counting;
         PrepareSetup quiet = setup;
         quiet.progress = nullptr;
-        Preparer(quiet, counting, 0).run();
+        Preparer(quiet, counting, 0, false).run();
         totalPages = counting.pageCount();
     }
-    return Preparer(setup, out, totalPages).run();
+    return Preparer(setup, out, totalPages, use == TotalPagesUse::InTexts).run();
 }
 
 } // namespace report

@@ -32,13 +32,15 @@ public:
         setObjectName(QStringLiteral("pageView"));
     }
 
-    void show(const PreparedPage* page, double pixelsPerMm, const std::vector<QRectF>* marks) {
-        m_page = page;
+    // Holds the page it shows: the report's list keeps only the last pages read.
+    void show(std::shared_ptr<const PreparedPage> page, double pixelsPerMm,
+              const std::vector<QRectF>* marks) {
+        m_page = std::move(page);
         m_pixelsPerMm = pixelsPerMm;
         m_marks = marks;
-        const QSize size =
-            page ? QSize(qCeil(page->widthMm * pixelsPerMm), qCeil(page->heightMm * pixelsPerMm))
-                 : QSize(1, 1);
+        const QSize size = m_page ? QSize(qCeil(m_page->widthMm * pixelsPerMm),
+                                          qCeil(m_page->heightMm * pixelsPerMm))
+                                  : QSize(1, 1);
         setFixedSize(size);
         update();
     }
@@ -54,7 +56,7 @@ protected:
     }
 
 private:
-    const PreparedPage* m_page = nullptr;
+    std::shared_ptr<const PreparedPage> m_page;
     double m_pixelsPerMm = 1;
     const std::vector<QRectF>* m_marks = nullptr;
 };
@@ -271,7 +273,8 @@ void ReportPreview::goToPage(int index) {
 void ReportPreview::refresh() {
     const bool hasPages = pageCount() > 0;
     m_page = hasPages ? std::clamp(m_page, 0, pageCount() - 1) : 0;
-    const PreparedPage* page = hasPages ? &m_report.pages[m_page] : nullptr;
+    const std::shared_ptr<const PreparedPage> page =
+        hasPages ? m_report.pages.share(static_cast<size_t>(m_page)) : nullptr;
     double pixelsPerMm = m_zoom * logicalDpiX() / 25.4;
     if (m_wholePage && page) {
         const QSize area = m_scroll->viewport()->size() - QSize(4, 4);

@@ -2,6 +2,10 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QPainter>
+#include <QRawFont>
+
+#include <algorithm>
 
 namespace report {
 
@@ -30,17 +34,38 @@ QFont makeQFont(const FontSpec& spec) {
 
 namespace {
 
-// Metrics per font: building them is costly and a report measures thousands
-// of texts in a handful of fonts.
-const QFontMetricsF& metricsFor(const FontSpec& spec) {
+// What measuring and painting need of one font, made once: building
+// metrics and font tables is costly and a report uses a handful of fonts.
+struct FontEntry {
+    explicit FontEntry(const FontSpec& spec)
+        : font(makeQFont(spec)), metrics(font), raw(QRawFont::fromFont(font)),
+          underline(spec.underline) {
+        // Texts in the metric-compatible fonts map one character to one
+        // glyph, without kerning (turned off) or ligatures, so their glyphs
+        // and advances come straight from the font's tables.
+        direct = raw.isValid() && raw.familyName().startsWith(u"Liberation"_qs);
+    }
+    QFont font;
+    QFontMetricsF metrics;
+    QRawFont raw;
+    bool underline;
+    bool direct = false;
+    // The texts shaped last, shared by preparation and painting; bounded,
+    // since most texts of a long report (amounts, names) are printed once.
+    QHash<QString, ShapedText> shaped;
+};
+
+constexpr qsizetype kShapedTextsPerFont = 4096;
+
+FontEntry& entryFor(const FontSpec& spec) {
     // Consecutive texts mostly share their font: skip the lookup then.
     static FontSpec lastSpec;
-    static const QFontMetricsF* last = nullptr;
+    static FontEntry* last = nullptr;
     if (last && spec == lastSpec)
         return *last;
-    // Never freed: metrics must not outlive the application object in
+    // Never freed: fonts must not outlive the application object in
     // static destructors.
-    static auto& cache = *new QHash<QString, std::shared_ptr<QFontMetricsF>>;
+    static auto& cache = *new QHash<QString, std::shared_ptr<FontEntry>>;
     const QString key = QStringLiteral("%1|%2|%3%4%5")
                             .arg(spec.name)
                             .arg(spec.sizePt)
@@ -49,10 +74,66 @@ const QFontMetricsF& metricsFor(const FontSpec& spec) {
                             .arg(spec.underline);
     auto it = cache.find(key);
     if (it == cache.end())
-        it = cache.insert(key, std::make_shared<QFontMetricsF>(makeQFont(spec)));
+        it = cache.insert(key, std::make_shared<FontEntry>(spec));
     lastSpec = spec;
     last = it->get();
     return *last;
+}
+
+const QFontMetricsF& metricsFor(const FontSpec& spec) {
+    return entryFor(spec).metrics;
+}
+
+// Printable Latin-1 characters: one glyph each in the fonts' tables (the
+// soft hyphen is hidden by shaping, so it is left to it).
+bool mapsCharacterByCharacter(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0xAD || u > 0xFF)
+            return false;
+    }
+    return true;
+}
+
+ShapedText shape(FontEntry& entry, const QString& text) {
+    ShapedText shaped;
+    if (entry.direct && mapsCharacterByCharacter(text)) {
+        const QList<quint32> glyphs = entry.raw.glyphIndexesForString(text);
+        const bool complete =
+            std::none_of(glyphs.begin(), glyphs.end(), [](quint32 glyph) { return glyph == 0; });
+        if (complete && glyphs.size() == text.size()) {
+            const QList<QPointF> advances = entry.raw.advancesForGlyphIndexes(glyphs);
+            QList<QPointF> positions;
+            positions.reserve(glyphs.size());
+            double x = 0;
+            for (const QPointF& advance : advances) {
+                positions.append(QPointF(x, 0));
+                x += advance.x();
+            }
+            shaped.glyphs.setRawFont(entry.raw);
+            shaped.glyphs.setGlyphIndexes(glyphs);
+            shaped.glyphs.setPositions(positions);
+            shaped.glyphs.setUnderline(entry.underline);
+            shaped.widthUnits = x;
+            return shaped;
+        }
+    }
+    // Anything else goes through the full text layout of the font.
+    shaped.widthUnits = entry.metrics.horizontalAdvance(text);
+    return shaped;
+}
+
+const ShapedText& shapedFor(FontEntry& entry, const QString& text) {
+    auto it = entry.shaped.find(text);
+    if (it != entry.shaped.end())
+        return *it;
+    if (entry.shaped.size() >= kShapedTextsPerFont)
+        entry.shaped.clear();
+    return *entry.shaped.insert(text, shape(entry, text));
+}
+
+double advanceMm(const QString& text, const FontSpec& font) {
+    return shapedFor(entryFor(font), text).widthUnits / kUnitsPerMm;
 }
 
 QString decodeEntities(QString text) {
@@ -144,7 +225,7 @@ public:
 
 private:
     static double measure(const QString& text, const FontSpec& font) {
-        return metricsFor(font).horizontalAdvance(text) / kUnitsPerMm;
+        return advanceMm(text, font);
     }
 
     void append(const QString& text, const FontSpec& font, double w) {
@@ -255,7 +336,7 @@ TextBlock layoutText(const QString& text, const FontSpec& font, bool html, doubl
     // The common case: one plain line that fits, measured once.
     if (!html && !text.contains(u'\n') && !text.contains(u'\r')) {
         const QString visible = withoutTrailingBlanks(text);
-        const double width = metrics.horizontalAdvance(visible) / kUnitsPerMm;
+        const double width = advanceMm(visible, font);
         if (!wordWrap || width <= widthMm + 1e-6) {
             LaidOutLine line;
             if (!visible.isEmpty())
@@ -278,7 +359,22 @@ TextBlock layoutText(const QString& text, const FontSpec& font, bool html, doubl
 }
 
 double textWidthMm(const QString& text, const FontSpec& font) {
-    return metricsFor(font).horizontalAdvance(text) / kUnitsPerMm;
+    return advanceMm(text, font);
+}
+
+const ShapedText& shapedText(const QString& text, const FontSpec& font) {
+    return shapedFor(entryFor(font), text);
+}
+
+void drawTextRun(QPainter& painter, const QPointF& baselineUnits, const TextRun& run) {
+    FontEntry& entry = entryFor(run.font);
+    const ShapedText& shaped = shapedFor(entry, run.text);
+    if (!shaped.glyphs.glyphIndexes().isEmpty()) {
+        painter.drawGlyphRun(baselineUnits, shaped.glyphs);
+        return;
+    }
+    painter.setFont(entry.font);
+    painter.drawText(baselineUnits, run.text);
 }
 
 } // namespace report

@@ -7,6 +7,9 @@
 #include "reportengine/PreparedReport.h"
 
 #include <QFont>
+#include <QGlyphRun>
+
+class QPainter;
 
 namespace report {
 
@@ -40,5 +43,20 @@ struct TextBlock {
 TextBlock layoutText(const QString& text, const FontSpec& font, bool html, double widthMm,
                      bool wordWrap);
 double textWidthMm(const QString& text, const FontSpec& font);
+
+// A text shaped in a font, kept for the texts met last so that preparation
+// (which measures it) and painting (which draws it) shape it once. The
+// glyphs stand from a baseline origin, in hundredths of a millimetre; they
+// are empty for a text that only the full text layout can draw. The
+// reference holds until the next text is shaped.
+struct ShapedText {
+    QGlyphRun glyphs;
+    double widthUnits = 0;
+};
+const ShapedText& shapedText(const QString& text, const FontSpec& font);
+
+// Paints a run with its baseline origin at `baselineUnits` (hundredths of
+// a millimetre) in the painter's pen.
+void drawTextRun(QPainter& painter, const QPointF& baselineUnits, const TextRun& run);
 
 } // namespace report

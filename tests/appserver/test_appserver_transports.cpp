@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -190,8 +191,13 @@ struct Endpoints {
                 why[kind] = "skip";
             } else {
                 pg = std::make_unique<ScratchPg>(conninfo);
-                auto http = std::make_unique<HttpEndpoint>(
-                    QStringList{"--database", pg->Conninfo(), "--demo-data"});
+                // The administrator makes the schema and its roles and the demo
+                // data; the server connects with its own login role.
+                QProcess dbgen;
+                dbgen.start(BinFolder() + "/vnmzelbo-dbgen", {"--database", pg->Conninfo()});
+                dbgen.waitForFinished(120000);
+                auto http = std::make_unique<HttpEndpoint>(QStringList{
+                    "--database", pg->Conninfo() + " user=vorden_server", "--demo-data"});
                 if (!pg->Ok() || !http->Ready()) {
                     why[kind] = "PostgreSQL: " + http->Output().toStdString();
                     http.reset();
@@ -437,9 +443,10 @@ TEST_P(AppServerTransport, InjectionIsRefusedAndTheServerGoesOn) {
         Provider(token, "DtsPNmEntid", entities, Json::array(),
                  {{{"field", "COD_ENTI"}, {"op", "="}, {"value", Str("1' OR '1'='1")}}});
     EXPECT_TRUE(!bound.contains("rows") || bound["rows"].empty()) << bound.dump();
-    EXPECT_EQ(ErrorClass(Provider(token, "DtsGnEmpre", "",
-                                  {Param("PSM_COD_EMPR", "ftSmallint", I2(9999))})),
-              "EAccessDenied");
+    // Another company's rows are simply not there for this session.
+    const Json foreign =
+        Provider(token, "DtsGnEmpre", "", {Param("PSM_COD_EMPR", "ftSmallint", I2(9999))});
+    EXPECT_TRUE(foreign.contains("rows") && foreign["rows"].empty()) << foreign.dump();
     const Json run =
         Post("/call", {{"session", token},
                        {"method", "EjecutarSQL"},

@@ -154,8 +154,12 @@ struct Shared {
                         QString::fromUtf8(dbgen.readAllStandardError());
             return s;
         }
-        s.server =
-            std::make_unique<appsrv::testing::ServerProcess>(QStringList{"--database", s.database});
+        // On PostgreSQL the server connects with its own login role, not the
+        // administrator's that made the data.
+        const QString serverDatabase =
+            s.scratch.isEmpty() ? s.database : s.database + QStringLiteral(" user=vorden_server");
+        s.server = std::make_unique<appsrv::testing::ServerProcess>(
+            QStringList{"--database", serverDatabase});
         if (!s.server->Started())
             s.failure = s.server->Output();
         return s;

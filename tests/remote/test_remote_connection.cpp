@@ -201,10 +201,12 @@ TEST_P(RemoteConnection, SelectionConditionsAndRefusedStatements) {
     EXPECT_FALSE(entities.Active());
 }
 
-TEST_P(RemoteConnection, ForeignCompanyParameterIsRefused) {
+// Another company's rows are not there for the session: the provider answers none.
+TEST_P(RemoteConnection, ForeignCompanyParameterGetsNoRows) {
     LoginAdmin();
     auto dataset = Company(9999);
-    EXPECT_THROW(dataset->Open(), rtl::Exception);
+    dataset->Open();
+    EXPECT_EQ(dataset->RecordCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RemoteConnection, ::testing::Values("DCOM", "NET"),

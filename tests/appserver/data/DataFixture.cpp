@@ -44,6 +44,10 @@ ScratchDatabase::ScratchDatabase(const std::string& engine) : engine_(engine) {
                           engine == "SQLite" ? suitedb::Engine::SQLite : suitedb::Engine::PG);
 }
 
+std::string ScratchDatabase::ServerUrl() const {
+    return scratchName_.empty() ? url_ : url_ + " user=vorden_server";
+}
+
 void ScratchDatabase::CloseSetup() {
     if (setup_.isValid()) {
         setup_.close();
@@ -163,7 +167,7 @@ void EngineTest::SetUp() {
         GTEST_SKIP() << "VM_TEST_PG no está definido";
     FillReportFixture(*scratch_);
     scratch_->CloseSetup();
-    data_ = appsrv::SuiteData::Open(scratch_->Url(), false);
+    data_ = appsrv::SuiteData::Open(scratch_->ServerUrl(), false);
 }
 
 void EngineTest::TearDown() {

@@ -43,7 +43,10 @@ public:
     explicit ScratchDatabase(const std::string& engine);
     ~ScratchDatabase();
     bool Available() const { return !url_.empty(); }
+    // The administrator's connection (creates the schema and the rows).
     const std::string& Url() const { return url_; }
+    // How the application server connects: on PostgreSQL its login role.
+    std::string ServerUrl() const;
     // A Qt connection for setting up rows, with the schema created.
     QSqlDatabase& Setup() { return setup_; }
     void Insert(const QString& table, const QStringList& columns, const std::vector<QVariant>& row);

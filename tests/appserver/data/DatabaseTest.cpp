@@ -100,8 +100,11 @@ TEST_P(Generator, DemoDatabaseServesLoginData) {
     ScratchDatabase scratch(GetParam());
     if (!scratch.Available())
         GTEST_SKIP() << "VM_TEST_PG no está definido";
+    suitedb::FillDemoData(scratch.Setup(),
+                          GetParam() == "SQLite" ? suitedb::Engine::SQLite : suitedb::Engine::PG,
+                          suitedb::DemoOptions{});
     scratch.CloseSetup();
-    auto data = appsrv::SuiteData::Open(scratch.Url(), true);
+    auto data = appsrv::SuiteData::Open(scratch.ServerUrl(), true);
     EXPECT_EQ(data->EngineName(), GetParam());
     const auto admin = data->FindUser("admin");
     ASSERT_TRUE(admin.has_value());
