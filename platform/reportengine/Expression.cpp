@@ -1,4 +1,5 @@
 #include "reportengine/Expression.h"
+#include "reportengine/Expression_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,10 +21,12 @@ constexpr int kMaxTreeDepth = 1000;
 Lexer::Lexer(QString source) : m_source(std::move(source)) {}
 
 void Lexer::fail(const QString& what) const {
-    throw ReportError(QStringLiteral("Error de sintaxis en \"%1\" (posición %2): %3")
-                          .arg(m_source.left(200))
-                          .arg(m_hasPeek ? m_peek.position + 1 : m_pos + 1)
-                          .arg(what));
+    const int position = m_hasPeek ? m_peek.position + 1 : m_pos + 1;
+    throw ReportError::AtPosition(QStringLiteral("Error de sintaxis en \"%1\" (posición %2): %3")
+                                      .arg(m_source.left(200))
+                                      .arg(position)
+                                      .arg(what),
+                                  position, what);
 }
 
 void Lexer::enterNested() {

@@ -12,6 +12,7 @@
 //              LOWERCASE(s), LENGTH(s), COUNT(BandName)
 
 #include "reportengine/ReportValue.h"
+#include "rtl/Exceptions.h"
 
 #include <QString>
 
@@ -23,69 +24,8 @@
 namespace report {
 
 // A failure of a layout: bad expression, bad script, unknown object. The
-// message is for the user.
-class ReportError : public std::runtime_error {
-public:
-    explicit ReportError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
-};
-
-struct Token {
-    enum class Type { End, Number, Text, QuotedName, Ident, Symbol };
-    Type type = Type::End;
-    QString text;
-    long double number = 0;
-    bool integral = false;
-    int position = 0;
-};
-
-// Splits source text into tokens on demand; the parser may take raw text
-// after a '<' when it stands where an operand is expected.
-class Lexer {
-public:
-    explicit Lexer(QString source);
-    const Token& peek();
-    Token take();
-    bool atSymbol(const QString& symbol);
-    bool atKeyword(const QString& keyword);
-    void expectSymbol(const QString& symbol);
-    void expectKeyword(const QString& keyword);
-    QString expectIdent();
-    // Raw text up to the closing '>' of an angle reference (quotes respected).
-    QString takeAngleReference();
-    const QString& source() const { return m_source; }
-    [[noreturn]] void fail(const QString& what) const;
-    // The parsers of this text count how deeply they are nested in it; past
-    // a limit the text fails instead of exhausting the stack.
-    void enterNested();
-    void leaveNested() { --m_nesting; }
-
-private:
-    Token scan();
-    void skipBlanksAndComments();
-
-    QString m_source;
-    int m_pos = 0;
-    bool m_hasPeek = false;
-    Token m_peek;
-    int m_nesting = 0;
-};
-
-// One level of nesting of a parser in its lexer's text, for a scope.
-class NestingGuard {
-public:
-    explicit NestingGuard(Lexer& lexer) : m_lexer(lexer) { m_lexer.enterNested(); }
-    ~NestingGuard() { m_lexer.leaveNested(); }
-    NestingGuard(const NestingGuard&) = delete;
-    NestingGuard& operator=(const NestingGuard&) = delete;
-
-private:
-    Lexer& m_lexer;
-};
+// message is for the user; the place of the fault is in its fields.
+using ReportError = rtl::EReportError;
 
 struct Expr {
     enum class Type { Literal, Name, Field, Unary, Binary, Call };
@@ -108,7 +48,6 @@ public:
     virtual Value bandCount(const QString& bandName) = 0;
 };
 
-ExprPtr parseExpression(Lexer& lexer);
 // A whole text as one expression; trailing text is an error.
 ExprPtr parseExpression(const QString& source);
 Value evaluate(const Expr& expr, IEvalContext& context);
