@@ -29,6 +29,8 @@ namespace {
 const QString kFormatTag = QStringLiteral("vreportengine-prepared");
 // Ten metres: far beyond any paper, well within what an image can hold.
 constexpr double kMaxPageMm = 10000;
+// Letters a page high and then some; the renderer makes fonts of that size.
+constexpr double kMaxFontPt = 2000;
 
 QJsonArray rectJson(const QRectF& r) {
     return {r.x(), r.y(), r.width(), r.height()};
@@ -47,6 +49,9 @@ FontSpec fontFrom(const QJsonObject& o) {
     FontSpec f;
     f.name = o.value("name").toString();
     f.sizePt = o.value("size").toDouble(10);
+    if (!(f.sizePt > 0 && f.sizePt <= kMaxFontPt))
+        throw ReportError(
+            QStringLiteral("El informe guardado tiene un texto de tamaño de letra no válido"));
     f.bold = o.value("bold").toBool();
     f.italic = o.value("italic").toBool();
     f.underline = o.value("underline").toBool();

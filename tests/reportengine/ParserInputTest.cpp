@@ -85,7 +85,7 @@ TEST(ParserInput, IntegerArithmeticPastTheIntegersRangeGoesOnAsFloat) {
     EXPECT_EQ(value("9223372036854775806 + 1").toInteger(), 9223372036854775807LL);
 }
 
-TEST(ParserInput, SavedPagesOfNoPaperSizeAreRefused) {
+TEST(ParserInput, SavedPagesOfNoPaperOrFontSizeAreRefused) {
     for (const char* size : {"1e66", "-5", "0", "10001"}) {
         PreparedReport report;
         report.pages.resize(1);
@@ -94,6 +94,15 @@ TEST(ParserInput, SavedPagesOfNoPaperSizeAreRefused) {
             R"("pages":[{"width":)" + size + R"(,"height":279.4,"items":[]}]})";
         EXPECT_THROW(report.fromJson(json), ReportError) << size;
         EXPECT_EQ(report.pageCount(), 1) << "the pages stay as they were";
+    }
+    for (const char* size : {"2.9e108", "-3", "0", "2001"}) {
+        PreparedReport report;
+        const QByteArray json =
+            QByteArrayLiteral(R"({"format":"vreportengine-prepared","version":1,"pages":[)") +
+            R"({"width":215.9,"height":279.4,"items":[{"kind":"text","rect":[0,0,10,5],)" +
+            R"("plain":"x","runs":[{"x":0,"baseline":4,"width":2,"text":"x","font":)" +
+            R"({"name":"Arial","size":)" + size + "}}]}]}]}";
+        EXPECT_THROW(report.fromJson(json), ReportError) << size;
     }
     PreparedReport report;
     report.fromJson(QByteArrayLiteral(R"({"format":"vreportengine-prepared","version":1,)"
