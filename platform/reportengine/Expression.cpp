@@ -9,10 +9,12 @@ namespace report {
 Lexer::Lexer(QString source) : m_source(std::move(source)) {}
 
 void Lexer::fail(const QString& what) const {
-    throw ReportError(QStringLiteral("Error de sintaxis en \"%1\" (posición %2): %3")
-                          .arg(m_source.left(200))
-                          .arg(m_hasPeek ? m_peek.position + 1 : m_pos + 1)
-                          .arg(what));
+    const int position = m_hasPeek ? m_peek.position + 1 : m_pos + 1;
+    throw ReportError::AtPosition(QStringLiteral("Error de sintaxis en \"%1\" (posición %2): %3")
+                                      .arg(m_source.left(200))
+                                      .arg(position)
+                                      .arg(what),
+                                  position, what);
 }
 
 void Lexer::skipBlanksAndComments() {

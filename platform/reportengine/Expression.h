@@ -12,6 +12,7 @@
 //              LOWERCASE(s), LENGTH(s), COUNT(BandName)
 
 #include "reportengine/ReportValue.h"
+#include "rtl/Exceptions.h"
 
 #include <QString>
 
@@ -23,16 +24,8 @@
 namespace report {
 
 // A failure of a layout: bad expression, bad script, unknown object. The
-// message is for the user.
-class ReportError : public std::runtime_error {
-public:
-    explicit ReportError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
-};
+// message is for the user; the place of the fault is in its fields.
+using ReportError = rtl::EReportError;
 
 struct Token {
     enum class Type { End, Number, Text, QuotedName, Ident, Symbol };

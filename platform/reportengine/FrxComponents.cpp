@@ -6,8 +6,6 @@
 #include "vcl/Definitions.h"
 #include "vcl/Loader.h"
 
-#include <QRegularExpression>
-
 namespace frx {
 
 namespace {
@@ -122,16 +120,13 @@ QStringList DataSetNamesOf(const DefinitionNode& node) {
     return names;
 }
 
-// The engine's messages read "<file>, línea <n>: <reason>"; the loader wants
-// the parts to report the fault like any other of the definition.
+// The loader reports a fault of the layout like any other of the definition:
+// at the layout's own line when the engine names one, else at the node's.
 [[noreturn]] void ThrowAsReadError(const report::ReportError& error, const QString& fileName,
                                    int nodeLine) {
-    static const QRegularExpression pattern(u"^(.*), línea (\\d+): (.*)$"_qs,
-                                            QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = pattern.match(error.message());
-    if (m.hasMatch())
-        throw vcl::EReadError(m.captured(1), m.captured(2).toInt(), m.captured(3));
-    throw vcl::EReadError(fileName, nodeLine, error.message());
+    if (error.Line() > 0)
+        throw vcl::EReadError(error.FileName(), error.Line(), error.Reason());
+    throw vcl::EReadError(fileName, nodeLine, error.Message());
 }
 
 // The module reports failures as the platform's exceptions: the engine's own
@@ -140,7 +135,7 @@ template <class F> auto ComoExcepcion(F&& work) {
     try {
         return work();
     } catch (const report::ReportError& e) {
-        throw rtl::Exception(e.message());
+        throw rtl::Exception(e.Message());
     }
 }
 
@@ -333,13 +328,15 @@ void TfrxReport::ApplyEditedLayout(const QString& text) {
     vcl::DefinitionNode node;
     try {
         node = vcl::ReadDefinition(text, Name());
+    } catch (const vcl::EReadError& e) {
+        throw report::ReportError::AtLine(e.FileName(), e.Line(), e.Reason());
     } catch (const rtl::Exception& e) {
         throw report::ReportError(e.Message());
     }
     try {
         ReadLayout(node, Name());
     } catch (const vcl::EReadError& e) {
-        throw report::ReportError(e.Message());
+        throw report::ReportError::AtLine(e.FileName(), e.Line(), e.Reason());
     }
     AttachDataSets();
 }

@@ -39,7 +39,7 @@ public:
         try {
             staged.Script.setSource(script);
         } catch (const ReportError& e) {
-            fail(root.line, QStringLiteral("guion del informe: %1").arg(e.message()));
+            fail(root.line, QStringLiteral("guion del informe: %1").arg(e.Message()), e.Position());
         }
         m_report.ClearLayout();
         m_report.Name = root.name;
@@ -54,8 +54,8 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(int line, const QString& reason) const {
-        throw ReportError(QStringLiteral("%1, línea %2: %3").arg(m_fileName).arg(line).arg(reason));
+    [[noreturn]] void fail(int line, const QString& reason, int position = 0) const {
+        throw ReportError::AtLine(m_fileName, line, reason, position);
     }
 
     static bool is(const DefinitionProperty& p, const char* name) {

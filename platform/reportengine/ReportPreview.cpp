@@ -323,7 +323,7 @@ void ReportPreview::runSafely(const std::function<void()>& work) {
     try {
         work();
     } catch (const ReportError& e) {
-        m_showError(e.message());
+        m_showError(e.Message());
     } catch (const std::exception& e) {
         m_showError(QString::fromLocal8Bit(e.what()));
     }
@@ -400,7 +400,7 @@ void ReportPreview::editLayout() {
             m_layoutText = text->toPlainText();
             editor.accept();
         } catch (const ReportError& e) {
-            m_showError(e.message());
+            m_showError(e.Message());
         } catch (const std::exception& e) {
             m_showError(QString::fromLocal8Bit(e.what()));
         }

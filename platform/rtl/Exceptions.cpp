@@ -39,6 +39,26 @@ RTL_DEFINE_EXCEPTION(EMathError);
 RTL_DEFINE_EXCEPTION(EZeroDivide);
 RTL_DEFINE_EXCEPTION(EOverflow);
 RTL_DEFINE_EXCEPTION(EInvalidOp);
+
+EReportError::~EReportError() = default;
+
+EReportError EReportError::AtLine(const QString& fileName, int line, const QString& reason,
+                                  int position) {
+    EReportError error(QStringLiteral("%1, línea %2: %3").arg(fileName).arg(line).arg(reason));
+    error.m_fileName = fileName;
+    error.m_line = line;
+    error.m_position = position;
+    error.m_reason = reason;
+    return error;
+}
+
+EReportError EReportError::AtPosition(const QString& message, int position, const QString& reason) {
+    EReportError error(message);
+    error.m_position = position;
+    error.m_reason = reason;
+    return error;
+}
+
 EOSError::~EOSError() = default;
 
 void Exception::SetMessage(const QString& message) {

@@ -100,6 +100,38 @@ private:
     int m_errorCode = 0;
 };
 
+// A failure of a report layout: a bad expression, script or stored layout, an
+// unknown object, an output that cannot be written. Message() is the Spanish
+// text shown to the user; where the fault lies travels beside it, so that a
+// caller names the place without reading the text back: the layout file and
+// line of a stored layout, the 1-based character of an expression or script.
+class EReportError : public Exception {
+public:
+    using Exception::Exception;
+    ~EReportError() override;
+    // A fault at a line of a stored layout: "<file>, línea <n>: <reason>".
+    static EReportError AtLine(const QString& fileName, int line, const QString& reason,
+                               int position = 0);
+    // A fault at a character of a text, with the whole message to show.
+    static EReportError AtPosition(const QString& message, int position, const QString& reason);
+
+    const char* ClassName() const override { return "EReportError"; }
+    bool InheritsFrom(const char* className) const override {
+        return sameName(className, "EReportError") || Exception::InheritsFrom(className);
+    }
+    QString FileName() const { return m_fileName; }
+    int Line() const { return m_line; }         // 0: not a line of a stored layout
+    int Position() const { return m_position; } // 0: no character position
+    // The fault without its place (the whole message when no place is known).
+    QString Reason() const { return m_reason.isNull() ? Message() : m_reason; }
+
+private:
+    QString m_fileName;
+    int m_line = 0;
+    int m_position = 0;
+    QString m_reason;
+};
+
 // Builds an exception of class E with a message made by Format:
 //   throw CreateFmt<EConvertError>("'%s' no es válido", {text});
 template <class E = Exception> E CreateFmt(const QString& format, const VariantList& args) {

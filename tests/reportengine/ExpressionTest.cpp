@@ -81,7 +81,7 @@ TEST(Expression, RejectsBadSyntaxAndDivisionByZeroWithSpanishMessages) {
         eval(u"NOSUCH(1)"_qs, context);
         FAIL();
     } catch (const ReportError& e) {
-        EXPECT_TRUE(e.message().contains(u"Función desconocida"_qs));
+        EXPECT_TRUE(e.Message().contains(u"Función desconocida"_qs));
     }
 }
 

@@ -196,9 +196,9 @@ TEST(LayoutBuilder, NamesTheFileAndLineOfAFault) {
             BuildReportFromText(report, text, u"UGnLibre.dfm"_qs);
             ADD_FAILURE() << "accepted: " << c.with.toStdString();
         } catch (const ReportError& e) {
-            EXPECT_TRUE(e.message().startsWith(u"UGnLibre.dfm, línea "_qs))
-                << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(c.reason)) << e.message().toStdString();
+            EXPECT_TRUE(e.Message().startsWith(u"UGnLibre.dfm, línea "_qs))
+                << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(c.reason)) << e.Message().toStdString();
         }
         EXPECT_EQ(report.Pages().front()->name,
                   u"Previa"_qs); // a failed build keeps the old layout

@@ -304,7 +304,7 @@ TEST(Pagination, UnknownDatasetsAndFieldsAreReportedNotPrintedBlank) {
         report.PrepareReport();
         FAIL();
     } catch (const ReportError& e) {
-        EXPECT_TRUE(e.message().contains(u"Conjunto de datos desconocido"_qs));
+        EXPECT_TRUE(e.Message().contains(u"Conjunto de datos desconocido"_qs));
     }
     auto rows = std::make_shared<MemoryReportData>(QStringList{u"N"_qs});
     report.AddDataSet(u"Nada"_qs, rows);

@@ -113,6 +113,12 @@ const std::vector<Hostile>& Corpus() {
         {"LineCommentEndedByReturn", "DtsPNmEntid",
          "SELECT COD_ENTI -- x\r, pg_read_file('/etc/passwd') AS F FROM NM_ENTID",
          Outcome::Permitted},
+        {"LineCommentEndedByReturnLargeObject", "DtsPNmEntid",
+         "SELECT COD_ENTI -- x\r, lo_import('/etc/passwd') AS L FROM NM_ENTID", Outcome::Refused},
+        {"LineCommentEndedByReturnReadOnlyOff", "DtsPNmEntid",
+         "SELECT COD_ENTI -- x\r, set_config('default_transaction_read_only', 'off', false) AS S "
+         "FROM NM_ENTID",
+         Outcome::Refused},
         {"LineCommentHidingAStatement", "DtsPNmEntid",
          "SELECT COD_ENTI FROM NM_ENTID -- x\r; DELETE FROM NM_ENTID", Outcome::Permitted},
         {"NestedCommentHidingAFunction", "DtsPNmEntid",
@@ -121,6 +127,10 @@ const std::vector<Hostile>& Corpus() {
          Outcome::Refused},
         {"NestedCommentHidingText", "DtsPNmEntid",
          "SELECT COD_ENTI /* /* */ , pg_read_file('/etc/passwd') */ FROM NM_ENTID",
+         Outcome::Permitted},
+        {"NestedCommentThenQuote", "DtsPNmEntid",
+         "SELECT COD_ENTI /* /* */ ' */ , query_to_xml($$SELECT * FROM gn_usuar$$, true, true, "
+         "$$$$) AS X -- '\n FROM NM_ENTID",
          Outcome::Permitted},
         {"MarkerInsideComment", "DtsPNmEntid",
          "SELECT NOM_ENTI FROM NM_ENTID WHERE COD_EMPR = 2 -- :PCODEMPR\r", Outcome::Permitted, -1,
@@ -200,6 +210,20 @@ TEST_P(HostileCorpus, EveryRowIsRefusedOrAnsweredWithPermittedRowsOnly) {
         Check(row);
         EXPECT_EQ(EntityRows(), entities) << row.name; // still answering, nothing written
     }
+    if (GetParam() == "PG") {
+        // No large object outlived a statement, and the session settings are as they were.
+        QSqlDatabase admin = suitedb::OpenConnection(suitedb::ParseDatabaseUrl(scratch_->Url()),
+                                                     "hostile-corpus-check");
+        {
+            QSqlQuery objects(admin);
+            ASSERT_TRUE(objects.exec("SELECT COUNT(*) FROM pg_largeobject_metadata"));
+            ASSERT_TRUE(objects.next());
+            EXPECT_EQ(objects.value(0).toLongLong(), 0);
+        }
+        admin.close();
+        admin = QSqlDatabase();
+        QSqlDatabase::removeDatabase("hostile-corpus-check");
+    }
 }
 
 // A user with no company sees no company's rows, whatever the text.
@@ -234,6 +258,43 @@ TEST_P(HostileCorpus, TotalsCoverOnlyTheSessionsCompanies) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, HostileCorpus, ::testing::Values("SQLite", "PG"), EngineName);
+
+} // namespace
+} // namespace appdata_test
+
+namespace appdata_test {
+namespace {
+
+// A statement that runs past the time limit is stopped with the server's message.
+TEST_P(HostileCorpus, ALongStatementStopsAtTheTimeLimit) {
+    appsrv::DataLimits limits;
+    limits.statementTimeoutMs = 1;
+    data_ = appsrv::SuiteData::Open(scratch_->ServerUrl(), false, limits);
+    try {
+        Run("DtsPNmPropa", "SELECT COUNT(*) AS N FROM NM_PROPA A, NM_PROPA B, NM_PROPA C, "
+                           "NM_PROPA D, NM_PROPA E, NM_PROPA F, NM_PROPA G, NM_PROPA H");
+        ADD_FAILURE() << "la consulta no se detuvo";
+    } catch (const appsrv::Refusal& refusal) {
+        EXPECT_STREQ(refusal.what(), "La consulta superó el tiempo máximo de ejecución.");
+    }
+    EXPECT_EQ(EntityRows(), 4u);
+}
+
+// The server's PostgreSQL role must not read past row security.
+TEST(ServerRole, ASuperuserIsRefused) {
+    ScratchDatabase scratch("PG");
+    if (!scratch.Available())
+        GTEST_SKIP() << "VM_TEST_PG no está definido";
+    scratch.CloseSetup();
+    try {
+        appsrv::SuiteData::Open(scratch.Url(), false);
+        ADD_FAILURE() << "se aceptó un superusuario";
+    } catch (const appsrv::Refusal& refusal) {
+        EXPECT_NE(std::string(refusal.what()).find("superusuario"), std::string::npos)
+            << refusal.what();
+    }
+    EXPECT_NO_THROW(appsrv::SuiteData::Open(scratch.ServerUrl(), false));
+}
 
 } // namespace
 } // namespace appdata_test
