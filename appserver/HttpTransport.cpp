@@ -426,7 +426,11 @@ struct HttpTransport::Impl {
             delete owned;
             return MHD_NO;
         }
-        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "application/json");
+        // Provider answers asked for in MessagePack open with a map; the rest is JSON.
+        const bool packed =
+            !owned->empty() && (static_cast<unsigned char>(owned->front()) & 0xF0) == 0x80;
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE,
+                                packed ? "application/msgpack" : "application/json");
         if (exchange.state) {
             const unsigned limit = static_cast<unsigned>(std::max(1, options.keepAliveMaxCount));
             if (++exchange.state->requests >= limit) {
