@@ -1,5 +1,6 @@
-// Feeds arbitrary text to the client's readers of server answers: the
-// provider answer reader and the tagged variant codec. They must answer rows,
+// Feeds arbitrary bytes to the client's readers of server answers: the
+// provider answer reader (JSON text or MessagePack) and the tagged variant
+// codec. They must answer rows,
 // a problem or rtl::EConvertError, never crash; a value that reads must write
 // back and read again to the same wire value.
 
@@ -49,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (const rtl::Variant& cell : row)
                 (void)remote::VariantToWire(cell);
     }
-    const Json tree = Json::parse(text, nullptr, false);
+    Json tree = Json::parse(text, nullptr, false);
+    if (tree.is_discarded()) // the same tree in MessagePack
+        tree = Json::from_msgpack(text, true, false);
     if (!tree.is_discarded())
         EveryValue(tree, 0);
     return 0;

@@ -1,7 +1,8 @@
 // Feeds arbitrary provider requests to the server's data side over an
 // SQLite database with the demo data, and arbitrary statement texts to the
 // PostgreSQL statement check. The first byte picks the part:
-//   0  provider request on SQLite: byte 2 picks the provider, then the
+//   0  provider request on SQLite: byte 2 picks the provider (its high bit
+//      asks for the answer in MessagePack), then the
 //      command text up to a NUL byte, then optionally a JSON object with
 //      "params", "conditions" and "order";
 //   1  the PostgreSQL check (libpg_query) of a command text for a provider;
@@ -77,7 +78,8 @@ void ProviderRequest(const uint8_t* data, size_t size) {
     if (size < 1)
         return;
     appsrv::ProviderRequest request;
-    request.provider = ProviderName(data[0]);
+    request.provider = ProviderName(data[0] & 0x7f);
+    request.messagePack = (data[0] & 0x80) != 0;
     const std::string rest = fuzz::Bytes(data + 1, size - 1);
     const auto nul = rest.find('\0');
     request.commandText = rest.substr(0, nul);
@@ -97,7 +99,8 @@ void ProviderRequest(const uint8_t* data, size_t size) {
     const appsrv::UserContext caller{"ADMIN", {1}, false};
     try {
         const std::string answer = gData->RunProviderText(request, caller);
-        CheckNoSecret(appsrv::Json::parse(answer, nullptr, false));
+        CheckNoSecret(request.messagePack ? appsrv::Json::from_msgpack(answer, true, false)
+                                          : appsrv::Json::parse(answer, nullptr, false));
     } catch (const appsrv::Refusal&) {
     }
 }

@@ -133,6 +133,16 @@ std::string WithToken(std::string body, const std::string& token) {
     return body;
 }
 
+// The same answer as the server writes it for a client that reads MessagePack.
+void WritePacked(const QString& name, const std::string& answer) {
+    const Json tree = Json::parse(answer, nullptr, false);
+    if (!tree.is_object())
+        return;
+    const std::vector<std::uint8_t> packed = Json::to_msgpack(tree);
+    Write("remote_answers", name,
+          QByteArray(reinterpret_cast<const char*>(packed.data()), qsizetype(packed.size())));
+}
+
 void Requests() {
     const Json login =
         wire::Array({wire::Str("VNmZelbo"), wire::Str("ADMIN"), wire::Str("secreto"), wire::Str(""),
@@ -170,6 +180,12 @@ void Requests() {
                            "SELECT COD_EMPR, NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = :COD_EMPR",
                            Json::array({Json{{"name", "COD_EMPR"}, {"value", wire::I2(1)}}}))}},
         {"provider_sin_texto", {'\x01', Provider("DspNmPropa", Json(), Json::array())}},
+        {"provider_msgpack",
+         {'\x01', Json{{"provider", "DspGnEmpre"},
+                       {"session", "@SESION@"},
+                       {"answerEncoding", "msgpack"},
+                       {"params", Json::array()}}
+                      .dump()}},
     };
     auto fake = std::make_shared<appsrv::testing::FakeData>();
     appsrv::AppServer server(appsrv::ServerSettings{}, [fake](const std::string&) { return fake; });
@@ -186,6 +202,7 @@ void Requests() {
             server.Handle(selector & 1 ? "/provider" : "/call", WithToken(body, token));
         Write("remote_answers", QString::fromStdString(name + ".json"),
               QByteArray::fromStdString(answer));
+        WritePacked(QString::fromStdString(name + ".msgpack"), answer);
     }
     // An answer with every kind of cell the client reads.
     Json row = Json::array();
@@ -202,6 +219,7 @@ void Requests() {
     const Json answer{{"fields", Json::array({{{"name", "COD_EMPR"}, {"type", "ftSmallint"}}})},
                       {"rows", Json::array({row})}};
     Write("remote_answers", "every_kind.json", QByteArray::fromStdString(answer.dump()));
+    WritePacked("every_kind.msgpack", answer.dump());
     Write("remote_answers", "error.json",
           QByteArray::fromStdString(
               Json{{"error", {{"class", "EDatabaseError"}, {"message", "Sin conexión"}}}}.dump()));
