@@ -153,6 +153,9 @@ void AppServer::UseDatabase(const std::string& url) {
     if (!data) {
         throw ServerError("EDatabaseError", "No se pudo abrir la base de datos del servidor.");
     }
+    if (settings_.durableSessions) {
+        sessions_.UseStore(data->SessionStorage());
+    }
     auto target = std::make_shared<Target>();
     target->data = std::move(data);
     target_.store(std::move(target));

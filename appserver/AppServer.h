@@ -29,6 +29,9 @@ struct ServerSettings {
     /// In-process server: Set_Appserver chooses where the data is. The
     /// standalone server keeps the database its administrator gave it.
     bool setAppserverChoosesData = true;
+    /// Standalone server: sessions live in the database (restarts and other
+    /// servers over it serve them). In-process: in memory.
+    bool durableSessions = false;
     /// Failed logins: after five for a user or an address, a closed window.
     LoginThrottle::Settings loginThrottle;
     /// Receives one line per request, never with credentials or values.

@@ -3,6 +3,7 @@
 // implementation sits over appsrv::SuiteData (SuiteDataAccess); tests give a fake.
 // Implementations are thread-safe and report refusals as ServerError.
 
+#include "SessionTable.h"
 #include "WireValues.h"
 
 #include <functional>
@@ -70,6 +71,9 @@ public:
                                          const std::string& user) = 0;
     virtual void AddNote(const std::string& program, const std::string& form,
                          const std::string& user, const std::string& text) = 0;
+
+    /// The database's table of sessions; nullptr when this data keeps none.
+    virtual std::shared_ptr<SessionStore> SessionStorage() { return nullptr; }
 };
 
 /// Opens the database at url (empty url: the embedded default database).

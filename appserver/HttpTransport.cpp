@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -21,7 +22,10 @@ namespace http {
 
 WorkerPool::WorkerPool(std::size_t threads, std::size_t maxQueued) : maxQueued_(maxQueued) {
     for (std::size_t i = 0; i < threads; ++i) {
-        threads_.emplace_back([this] { Run(); });
+        workers_.push_back(std::make_unique<Worker>());
+    }
+    for (auto& worker : workers_) {
+        threads_.emplace_back([this, w = worker.get()] { Run(*w); });
     }
 }
 
@@ -30,14 +34,24 @@ WorkerPool::~WorkerPool() {
 }
 
 bool WorkerPool::Submit(Job job) {
+    Worker* worker = nullptr;
     {
         std::lock_guard lock(mutex_);
-        if (stopping_ || queue_.size() >= maxQueued_) {
+        if (stopping_) {
             return false;
         }
-        queue_.push_back(std::move(job));
+        if (idle_.empty()) {
+            if (queue_.size() >= maxQueued_) {
+                return false;
+            }
+            queue_.push_back(std::move(job));
+            return true;
+        }
+        worker = idle_.back();
+        idle_.pop_back();
+        worker->job = std::move(job);
     }
-    wake_.notify_one();
+    worker->wake.notify_one();
     return true;
 }
 
@@ -46,28 +60,174 @@ void WorkerPool::Stop() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    wake_.notify_all();
+    for (auto& worker : workers_) {
+        worker->wake.notify_one();
+    }
     for (auto& thread : threads_) {
         thread.join();
     }
     threads_.clear();
 }
 
-void WorkerPool::Run() {
+void WorkerPool::Run(Worker& self) {
+    std::unique_lock lock(mutex_);
     for (;;) {
         Job job;
-        bool stopping = false;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty()) {
-                return;
-            }
+        if (self.job) {
+            job = std::move(self.job);
+            self.job = nullptr;
+        } else if (!queue_.empty()) {
             job = std::move(queue_.front());
             queue_.pop_front();
-            stopping = stopping_;
+        } else if (stopping_) {
+            return;
+        } else {
+            idle_.push_back(&self);
+            self.wake.wait(lock, [&] { return self.job != nullptr || stopping_; });
+            if (!self.job) {
+                std::erase(idle_, &self);
+            }
+            continue;
         }
+        const bool stopping = stopping_;
+        lock.unlock();
         job(stopping);
+        lock.lock();
+    }
+}
+
+namespace {
+
+void SkipSpace(std::string_view text, std::size_t& at) {
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) {
+        ++at;
+    }
+}
+
+/// The contents of the string starting at `at` (a quote); `at` ends past it.
+std::string_view ReadString(std::string_view text, std::size_t& at) {
+    const std::size_t start = ++at;
+    while (at < text.size() && text[at] != '"') {
+        at += text[at] == '\\' ? 2 : 1;
+    }
+    const std::string_view contents = text.substr(start, std::min(at, text.size()) - start);
+    ++at;
+    return contents;
+}
+
+/// Moves `at` past one value of any kind.
+void SkipValue(std::string_view text, std::size_t& at) {
+    int depth = 0;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (c == '"') {
+            ReadString(text, at);
+            if (depth == 0) {
+                return;
+            }
+            continue;
+        }
+        if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (depth == 0) {
+                return;
+            }
+            if (--depth == 0) {
+                ++at;
+                return;
+            }
+        } else if (c == ',' && depth == 0) {
+            return;
+        }
+        ++at;
+    }
+}
+
+} // namespace
+
+RequestShape ShapeOf(std::string_view body) {
+    RequestShape shape;
+    std::size_t at = 0;
+    SkipSpace(body, at);
+    if (at >= body.size() || body[at] != '{') {
+        return shape;
+    }
+    ++at;
+    while (at < body.size()) {
+        SkipSpace(body, at);
+        if (at >= body.size() || body[at] != '"') {
+            return shape;
+        }
+        const std::string_view key = ReadString(body, at);
+        SkipSpace(body, at);
+        if (at >= body.size() || body[at] != ':') {
+            return shape;
+        }
+        ++at;
+        SkipSpace(body, at);
+        if (at < body.size() && body[at] == '"') {
+            const std::string_view value = ReadString(body, at);
+            if (key == "method") {
+                shape.method = value;
+            } else if (key == "provider") {
+                shape.provider = value;
+            } else if (key == "commandText") {
+                shape.commandText = value;
+            }
+        } else {
+            SkipValue(body, at);
+        }
+        SkipSpace(body, at);
+        if (at >= body.size() || body[at] != ',') {
+            return shape;
+        }
+        ++at;
+    }
+    return shape;
+}
+
+std::uint64_t RequestCosts::KeyOf(std::string_view path, std::string_view body) {
+    const RequestShape shape = ShapeOf(body);
+    if (path == "/call" &&
+        (shape.method.empty() || shape.method == "ProgramLogin" || shape.method == "EjecutarSQL")) {
+        return 0;
+    }
+    if (path == "/provider" && shape.provider.empty()) {
+        return 0;
+    }
+    const std::hash<std::string_view> hash;
+    std::uint64_t key = hash(path);
+    for (const std::string_view part : {shape.method, shape.provider, shape.commandText}) {
+        key = key * 1099511628211ULL ^ hash(part);
+    }
+    return key == 0 ? 1 : key;
+}
+
+bool RequestCosts::Quick(std::uint64_t key) {
+    if (key == 0) {
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    const auto it = quick_.find(key);
+    return it != quick_.end() && it->second;
+}
+
+void RequestCosts::RanInWorker(std::uint64_t key, Clock::duration took) {
+    if (key == 0) {
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    if (quick_.size() >= kMaxKinds) {
+        quick_.clear(); // forget and learn again rather than grow
+    }
+    quick_[key] = took <= kQuickRun;
+}
+
+void RequestCosts::RanInline(std::uint64_t key, Clock::duration took) {
+    if (took > kSlowRun) {
+        std::lock_guard lock(mutex_);
+        quick_[key] = false;
     }
 }
 
@@ -161,7 +321,8 @@ std::size_t IoThreadCount(int configured) {
     if (configured > 0) {
         return static_cast<std::size_t>(configured);
     }
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 4, 2, 8);
+    // They also run the quick requests: about one per processor.
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 4, 32);
 }
 
 std::size_t WorkerCount(int configured) {
@@ -222,8 +383,14 @@ struct Exchange {
     int status = MHD_HTTP_OK;
     std::string answer;
     std::atomic<bool> ready{false};
+    std::uint64_t kind = 0; // RequestCosts key
     Clock::time_point start = Clock::now();
 };
+
+/// The client address of the exchange's connection.
+std::string PeerOf(const Exchange& exchange) {
+    return exchange.state ? exchange.state->address : std::string();
+}
 
 } // namespace
 
@@ -233,6 +400,7 @@ struct HttpTransport::Impl {
     MHD_Daemon* daemon = nullptr;
     std::unique_ptr<http::WorkerPool> workers;
     std::unique_ptr<http::ConnectionWatch> watch;
+    http::RequestCosts costs;
     std::string cert;
     std::string key;
     std::mutex stopMutex;
@@ -314,15 +482,24 @@ struct HttpTransport::Impl {
         exchange.body.append(data, size);
     }
 
-    MHD_Result Submit(MHD_Connection* connection, Exchange& exchange) {
+    // A quick request is answered here and now; any other goes to the worker
+    // pool while its connection is suspended.
+    MHD_Result Run(MHD_Connection* connection, Exchange& exchange) {
         exchange.submitted = true;
+        exchange.kind = http::RequestCosts::KeyOf(exchange.path, exchange.body);
+        if (costs.Quick(exchange.kind)) {
+            const auto start = Clock::now();
+            exchange.answer = server.Handle(exchange.path, exchange.body, PeerOf(exchange));
+            costs.RanInline(exchange.kind, Clock::now() - start);
+            LogExchange(exchange);
+            std::string().swap(exchange.body);
+            return Answer(connection, exchange, MHD_HTTP_OK, std::move(exchange.answer));
+        }
         if (exchange.state) {
             exchange.state->Enter(Phase::Working);
         }
         MHD_suspend_connection(connection);
-        const bool queued =
-            workers->Submit([this, &exchange](bool stopping) { Work(exchange, stopping); });
-        if (!queued) {
+        if (!workers->Submit([this, &exchange](bool stopping) { Work(exchange, stopping); })) {
             exchange.status = MHD_HTTP_SERVICE_UNAVAILABLE;
             exchange.answer = ErrorText(
                 "El servidor de aplicaciones está ocupado: hay demasiadas peticiones en espera. "
@@ -338,8 +515,9 @@ struct HttpTransport::Impl {
             exchange.status = MHD_HTTP_SERVICE_UNAVAILABLE;
             exchange.answer = ErrorText("El servidor de aplicaciones se está deteniendo.");
         } else {
-            exchange.answer = server.Handle(exchange.path, exchange.body,
-                                            exchange.state ? exchange.state->address : "");
+            const auto start = Clock::now();
+            exchange.answer = server.Handle(exchange.path, exchange.body, PeerOf(exchange));
+            costs.RanInWorker(exchange.kind, Clock::now() - start);
             LogExchange(exchange);
         }
         std::string().swap(exchange.body);
@@ -389,7 +567,7 @@ struct HttpTransport::Impl {
             return Refuse(connection, *exchange, MHD_HTTP_CONTENT_TOO_LARGE,
                           TooLargeMessage(options.maxBodyBytes));
         }
-        return Submit(connection, *exchange);
+        return Run(connection, *exchange);
     }
 
     void OnConnection(MHD_Connection* connection, void** socketContext,

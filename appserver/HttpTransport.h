@@ -2,11 +2,13 @@
 // The application server over HTTP: POST /call and POST /provider with JSON
 // bodies, plain or TLS, event-driven (libmicrohttpd on epoll).
 //
-// A few I/O threads watch every connection; a request is handed to the worker
-// pool only once it has arrived whole, so an idle kept-alive connection or a
-// client that sends slowly costs a socket and a little memory, never a worker.
-// While a worker runs the request its connection is suspended, so a long
-// statement never holds up the other connections of the same I/O thread.
+// I/O threads watch every connection and take a request only once it has
+// arrived whole, so an idle kept-alive connection or a client that sends
+// slowly costs a socket and a little memory, never a thread. A request of a
+// kind known to be quick runs in the I/O thread itself (a hand-over to
+// another thread costs two wake-ups, more than the request); any other runs
+// in the worker pool while its connection is suspended, so a long statement
+// never holds up the other connections of the same I/O thread.
 // Limits: connections in total and per client address, header size (431),
 // body size for every transfer encoding (413), a deadline for a request to
 // arrive whole and one for an idle kept-alive connection, and a bounded
@@ -33,7 +35,7 @@ struct ListenOptions {
     // A request (its first line, headers and body) must arrive whole within
     // this time; a client answer that stalls this long is cut too.
     int requestTimeoutSeconds = 30;
-    int ioThreads = 0;     // 0: a quarter of the processors, 2 to 8
+    int ioThreads = 0;     // 0: one per processor, 4 to 32
     int workerThreads = 0; // 0: twice the processors, at least 32
     int maxQueuedRequests = 4096;
     int maxConnections = 4096;

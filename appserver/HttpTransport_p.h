@@ -11,9 +11,12 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -24,6 +27,10 @@ using Clock = std::chrono::steady_clock;
 /// A fixed set of threads taking jobs from a bounded queue. Every job runs;
 /// after Stop the jobs still queued run with stopping=true, so each can
 /// answer quickly instead of being lost.
+///
+/// A job goes to the worker that became idle last: each worker keeps its own
+/// database connection and its prepared statements, so a quiet server keeps
+/// answering from the same warm worker instead of rotating through cold ones.
 class WorkerPool {
 public:
     using Job = std::function<void(bool stopping)>;
@@ -37,14 +44,52 @@ public:
     void Stop();
 
 private:
-    void Run();
+    struct Worker {
+        std::condition_variable wake;
+        Job job;
+    };
+    void Run(Worker& self);
 
     std::size_t maxQueued_;
     std::mutex mutex_;
-    std::condition_variable wake_;
     std::deque<Job> queue_;
+    std::vector<Worker*> idle_; // the last one idled on top
     bool stopping_ = false;
+    std::vector<std::unique_ptr<Worker>> workers_;
     std::vector<std::thread> threads_;
+};
+
+/// The members of a request that say what it will do, read from its text
+/// without parsing it (raw: escapes are left as they are).
+struct RequestShape {
+    std::string_view method;
+    std::string_view provider;
+    std::string_view commandText;
+};
+RequestShape ShapeOf(std::string_view body);
+
+/// Which requests are known to be quick. A quick request runs in the I/O
+/// thread that read it (no hand-over, no thread wake-ups); any other one runs
+/// in the worker pool while its connection is suspended, so it holds up no
+/// other connection. A statement is unknown until a worker has run it; it is
+/// quick once a worker ran it within kQuickRun, slow again as soon as one run
+/// in an I/O thread took longer than kSlowRun.
+class RequestCosts {
+public:
+    static constexpr auto kQuickRun = std::chrono::milliseconds(2);
+    static constexpr auto kSlowRun = std::chrono::milliseconds(10);
+
+    /// The key of a request's kind; 0 for requests that always go to a worker
+    /// (logins hash a password on purpose, writes may wait for locks).
+    static std::uint64_t KeyOf(std::string_view path, std::string_view body);
+    bool Quick(std::uint64_t key);
+    void RanInWorker(std::uint64_t key, Clock::duration took);
+    void RanInline(std::uint64_t key, Clock::duration took);
+
+private:
+    static constexpr std::size_t kMaxKinds = 10000;
+    std::mutex mutex_;
+    std::unordered_map<std::uint64_t, bool> quick_;
 };
 
 /// What one connection is doing, as the watch sees it.

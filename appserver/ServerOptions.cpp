@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 
 namespace appsrv {
@@ -63,6 +64,7 @@ std::map<std::string, IntegerSetting> IntegerSettings(ServerOptions& o) {
         {"max-value-bytes", {&o.maxValueBytes, 16, kMaxBytes}},
         {"max-statement-bytes", {&o.maxStatementBytes, 64, kMaxBytes}},
         {"statement-timeout", {&o.statementTimeoutSeconds, 1, 24 * 60 * 60}},
+        {"max-answer-bytes", {&o.maxAnswerBytes, 1024, std::numeric_limits<int>::max()}},
         {"login-lock-ms", {&o.loginLockMs, 1, 24 * 60 * 60 * 1000}},
     };
 }
@@ -200,11 +202,13 @@ std::string ServerUsage() {
            "  --date-format FORMATO        formato corto de fecha (dd/MM/yyyy)\n"
            "  --idle-minutes N             vencimiento de sesiones inactivas (30)\n"
            "  --statement-timeout N        segundos como máximo por consulta de proveedor (30)\n"
+           "  --max-answer-bytes N         tamaño máximo de una respuesta de proveedor "
+           "(268435456)\n"
            "  --login-lock-ms N            ingreso cerrado tras 5 intentos fallidos, en ms "
            "(60000, se duplica con cada fallo siguiente)\n"
            "Límites (0 en workers/io-threads: según los procesadores):\n"
            "  --workers N                  hilos que atienden peticiones\n"
-           "  --io-threads N               hilos de red\n"
+           "  --io-threads N               hilos de red (atienden también las peticiones rápidas)\n"
            "  --max-connections N          conexiones en total (4096)\n"
            "  --max-connections-per-address N   por dirección de cliente (1024; 0: sin límite)\n"
            "  --max-queued-requests N      peticiones en espera de un hilo (4096)\n"

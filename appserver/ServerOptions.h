@@ -17,7 +17,10 @@ struct ServerOptions {
     std::string dateFormat = "dd/MM/yyyy";
     int idleMinutes = 30;
     int statementTimeoutSeconds = 30; // one provider statement at most
-    int loginLockMs = 60000;          // first closed window after 5 failed logins
+    // One provider answer at most; the report's largest ("UNI" over the
+    // one-company benchmark data, 754,378 rows) is about 110 MB.
+    int maxAnswerBytes = 256 * 1024 * 1024;
+    int loginLockMs = 60000; // first closed window after 5 failed logins
     int threadCount = 1;
     bool trace = false;
     std::string databasePassword; // from the settings file or VM_DB_PASSWORD only
@@ -25,7 +28,7 @@ struct ServerOptions {
 
     // Connections and requests (defaults as in ListenOptions and RequestLimits).
     int workers = 0;   // 0: twice the processors, at least 32
-    int ioThreads = 0; // 0: a quarter of the processors, 2 to 8
+    int ioThreads = 0; // 0: one per processor, 4 to 32
     int maxConnections = 4096;
     int maxConnectionsPerAddress = 1024; // 0: no limit
     int maxQueuedRequests = 4096;

@@ -2,30 +2,75 @@
 
 #include "ServerError.h"
 
+#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 namespace appsrv {
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+std::string Hex(const unsigned char* bytes, std::size_t size) {
+    std::string text;
+    text.reserve(2 * size);
+    for (std::size_t i = 0; i < size; ++i) {
+        text += kHex[bytes[i] >> 4];
+        text += kHex[bytes[i] & 0x0f];
+    }
+    return text;
+}
+
+// Expired rows are swept from the store at most this often.
+constexpr std::int64_t kSweepSeconds = 60;
+
+} // namespace
 
 std::string NewSessionToken() {
     unsigned char bytes[16];
     if (RAND_bytes(bytes, sizeof bytes) != 1) {
         throw ServerError("Exception", "No se pudo generar un identificador de sesión seguro.");
     }
-    static const char kHex[] = "0123456789abcdef";
-    std::string token;
-    for (unsigned char b : bytes) {
-        token += kHex[b >> 4];
-        token += kHex[b & 0x0f];
+    return Hex(bytes, sizeof bytes);
+}
+
+std::string SessionTokenHash(const std::string& token) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_Digest(token.data(), token.size(), digest, &size, EVP_sha256(), nullptr) != 1) {
+        throw ServerError("Exception", "No se pudo calcular el resumen de la sesión.");
     }
-    return token;
+    return Hex(digest, size);
+}
+
+std::int64_t SessionTable::Now() const {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+               .count() +
+           ageForTest_;
+}
+
+void SessionTable::UseStore(std::shared_ptr<SessionStore> store) {
+    std::lock_guard lock(mutex_);
+    store_ = std::move(store);
+}
+
+std::shared_ptr<SessionStore> SessionTable::Store() {
+    std::lock_guard lock(mutex_);
+    return store_;
 }
 
 std::string SessionTable::Open(Session session) {
-    std::string token = NewSessionToken();
+    const std::string token = NewSessionToken();
+    const std::string hash = SessionTokenHash(token);
+    const std::int64_t now = Now();
+    if (auto store = Store()) {
+        store->Save(hash, session, now);
+        RemoveExpiredFromStore(*store, now);
+    }
     std::lock_guard lock(mutex_);
-    const auto now = Clock::now();
     DropExpiredLocked(now);
-    entries_[token] = Entry{std::move(session), now};
+    entries_[hash] = Entry{std::move(session), now, now};
     return token;
 }
 
@@ -33,31 +78,49 @@ std::optional<Session> SessionTable::Find(const std::string& token) {
     if (token.empty()) {
         return std::nullopt;
     }
+    const std::string hash = SessionTokenHash(token);
+    const std::int64_t now = Now();
+    std::shared_ptr<SessionStore> store;
+    {
+        std::lock_guard lock(mutex_);
+        store = store_;
+        auto it = entries_.find(hash);
+        if (it != entries_.end()) {
+            if (now - it->second.lastUse > idleExpiry_.count()) {
+                entries_.erase(it);
+                return std::nullopt;
+            }
+            if (!store || now - it->second.checked < kRecheckSeconds) {
+                it->second.lastUse = now;
+                return it->second.session;
+            }
+        }
+    }
+    if (!store) {
+        return std::nullopt;
+    }
+    // Not seen here lately: the store says whether it still lives (another
+    // server may have served it since) and records this use.
+    auto stored = store->Claim(hash, now, now - idleExpiry_.count());
     std::lock_guard lock(mutex_);
-    auto it = entries_.find(token);
-    if (it == entries_.end()) {
+    if (!stored) {
+        entries_.erase(hash);
         return std::nullopt;
     }
-    const auto now = Clock::now();
-    if (now - it->second.lastUse > idleExpiry_) {
-        entries_.erase(it);
-        return std::nullopt;
-    }
-    it->second.lastUse = now;
-    return it->second.session;
+    entries_[hash] = Entry{*stored, now, now};
+    return stored;
 }
 
 void SessionTable::SetCurrentCompany(const std::string& token, int company) {
+    const std::string hash = SessionTokenHash(token);
+    if (auto store = Store()) {
+        store->SetCurrentCompany(hash, company);
+    }
     std::lock_guard lock(mutex_);
-    auto it = entries_.find(token);
+    auto it = entries_.find(hash);
     if (it != entries_.end()) {
         it->second.session.currentCompany = company;
     }
-}
-
-void SessionTable::Close(const std::string& token) {
-    std::lock_guard lock(mutex_);
-    entries_.erase(token);
 }
 
 std::size_t SessionTable::Count() {
@@ -67,14 +130,24 @@ std::size_t SessionTable::Count() {
 
 void SessionTable::AgeAllForTest(std::chrono::seconds by) {
     std::lock_guard lock(mutex_);
-    for (auto& [token, entry] : entries_) {
-        entry.lastUse -= by;
-    }
+    ageForTest_ += by.count();
 }
 
-void SessionTable::DropExpiredLocked(Clock::time_point now) {
-    std::erase_if(entries_,
-                  [&](const auto& item) { return now - item.second.lastUse > idleExpiry_; });
+void SessionTable::DropExpiredLocked(std::int64_t now) {
+    std::erase_if(entries_, [&](const auto& item) {
+        return now - item.second.lastUse > idleExpiry_.count();
+    });
+}
+
+void SessionTable::RemoveExpiredFromStore(SessionStore& store, std::int64_t now) {
+    {
+        std::lock_guard lock(mutex_);
+        if (now - lastSweep_ < kSweepSeconds) {
+            return;
+        }
+        lastSweep_ = now;
+    }
+    store.RemoveExpired(now - idleExpiry_.count());
 }
 
 } // namespace appsrv

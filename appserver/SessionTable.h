@@ -1,8 +1,18 @@
 #pragma once
-// Open sessions of the application server, keyed by a random token. The table
-// is the only state shared between request threads, so it alone is locked.
+// Open sessions of the application server, keyed by a random token. The
+// table is the only state shared between request threads, so it alone is
+// locked.
+//
+// With a store (the standalone server: a table of the suite's database) every
+// session also lives there under the SHA-256 of its token, never the token,
+// so a restarted server, or a second one over the same database, serves the
+// same sessions. The table keeps what it has seen in memory and asks the
+// store again only now and then: the last use it writes is at most
+// kRecheckSeconds behind, far inside the idle expiry.
 
 #include <chrono>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,11 +31,30 @@ struct Session {
     std::string address;
 };
 
+/// Where sessions outlive the process. Times are seconds since the epoch, so
+/// that several servers agree on them. Failures throw ServerError.
+class SessionStore {
+public:
+    virtual ~SessionStore() = default;
+    virtual void Save(const std::string& hash, const Session& session, std::int64_t now) = 0;
+    /// The session when it was used at or after `oldest`; its last use
+    /// becomes `now`. nullopt when unknown or expired.
+    virtual std::optional<Session> Claim(const std::string& hash, std::int64_t now,
+                                         std::int64_t oldest) = 0;
+    virtual void SetCurrentCompany(const std::string& hash, int company) = 0;
+    /// Removes every session last used before `oldest`.
+    virtual void RemoveExpired(std::int64_t oldest) = 0;
+};
+
 class SessionTable {
 public:
-    using Clock = std::chrono::steady_clock;
+    static constexpr std::int64_t kRecheckSeconds = 30;
 
     explicit SessionTable(std::chrono::seconds idleExpiry) : idleExpiry_(idleExpiry) {}
+
+    /// Sessions from now on also go to (and come from) the store; nullptr:
+    /// memory only. Sessions in memory are kept.
+    void UseStore(std::shared_ptr<SessionStore> store);
 
     /// Stores the session under a new 128-bit random token (32 hex digits).
     std::string Open(Session session);
@@ -33,7 +62,6 @@ public:
     /// unknown or expired.
     std::optional<Session> Find(const std::string& token);
     void SetCurrentCompany(const std::string& token, int company);
-    void Close(const std::string& token);
     std::size_t Count();
 
     /// Test hook: pretend that time went by.
@@ -42,16 +70,26 @@ public:
 private:
     struct Entry {
         Session session;
-        Clock::time_point lastUse;
+        std::int64_t lastUse = 0;
+        std::int64_t checked = 0; // when the store last confirmed it
     };
-    void DropExpiredLocked(Clock::time_point now);
+    std::int64_t Now() const;
+    void DropExpiredLocked(std::int64_t now);
+    void RemoveExpiredFromStore(SessionStore& store, std::int64_t now);
+    std::shared_ptr<SessionStore> Store();
 
     std::chrono::seconds idleExpiry_;
     std::mutex mutex_;
-    std::unordered_map<std::string, Entry> entries_;
+    std::unordered_map<std::string, Entry> entries_; // by token hash
+    std::shared_ptr<SessionStore> store_;
+    std::int64_t lastSweep_ = 0;
+    std::int64_t ageForTest_ = 0;
 };
 
 /// 16 bytes from the system's cryptographic generator as lowercase hex.
 std::string NewSessionToken();
+
+/// SHA-256 of a token as 64 lowercase hex digits: what the store keeps.
+std::string SessionTokenHash(const std::string& token);
 
 } // namespace appsrv

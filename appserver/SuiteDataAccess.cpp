@@ -24,6 +24,61 @@ template <typename F> auto Guarded(F&& call) {
     }
 }
 
+/// The sessions of a standalone server, in the suite's database.
+class SuiteSessionStore final : public SessionStore {
+public:
+    explicit SuiteSessionStore(std::shared_ptr<SuiteData> data) : data_(std::move(data)) {}
+
+    void Save(const std::string& hash, const Session& session, std::int64_t now) override {
+        StoredSession row{hash,
+                          session.user,
+                          session.profile,
+                          session.companies,
+                          session.currentCompany,
+                          session.audit,
+                          session.programCode,
+                          session.address};
+        Guarded([&] {
+            data_->SaveSession(row, now);
+            return 0;
+        });
+    }
+
+    std::optional<Session> Claim(const std::string& hash, std::int64_t now,
+                                 std::int64_t oldest) override {
+        const auto row = Guarded([&] { return data_->ClaimSession(hash, now, oldest); });
+        if (!row) {
+            return std::nullopt;
+        }
+        Session session;
+        session.user = row->user;
+        session.profile = row->profile;
+        session.companies = row->companies;
+        session.currentCompany = row->currentCompany;
+        session.audit = row->audit;
+        session.programCode = row->program;
+        session.address = row->address;
+        return session;
+    }
+
+    void SetCurrentCompany(const std::string& hash, int company) override {
+        Guarded([&] {
+            data_->SetSessionCompany(hash, company);
+            return 0;
+        });
+    }
+
+    void RemoveExpired(std::int64_t oldest) override {
+        Guarded([&] {
+            data_->RemoveExpiredSessions(oldest);
+            return 0;
+        });
+    }
+
+private:
+    std::shared_ptr<SuiteData> data_;
+};
+
 class SuiteDataAccess final : public DataAccess {
 public:
     explicit SuiteDataAccess(std::shared_ptr<SuiteData> data) : data_(std::move(data)) {}
@@ -91,6 +146,10 @@ public:
         });
     }
 
+    std::shared_ptr<SessionStore> SessionStorage() override {
+        return std::make_shared<SuiteSessionStore>(data_);
+    }
+
 private:
     static UserContext Context(const CallerContext& caller) {
         return UserContext{caller.user, caller.companies, caller.audit};
@@ -114,7 +173,7 @@ std::string EmbeddedDatabasePath() {
 }
 
 std::shared_ptr<DataAccess> OpenSuiteData(const std::string& url, bool demoData,
-                                          int statementTimeoutSeconds) {
+                                          int statementTimeoutSeconds, long long maxAnswerBytes) {
     std::string target = url;
     bool withDemo = demoData;
     if (target.empty()) {
@@ -130,6 +189,7 @@ std::shared_ptr<DataAccess> OpenSuiteData(const std::string& url, bool demoData,
     }
     DataLimits limits;
     limits.statementTimeoutMs = std::max(1, statementTimeoutSeconds) * 1000;
+    limits.maxAnswerBytes = maxAnswerBytes;
     auto data = Guarded([&] { return SuiteData::Open(target, withDemo, limits); });
     if (!data) {
         throw ServerError("EDatabaseError", "No se pudo abrir la base de datos del servidor.");

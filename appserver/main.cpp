@@ -37,6 +37,7 @@ appsrv::ServerSettings SettingsOf(const appsrv::ServerOptions& o) {
     s.trace = o.trace;
     s.loginThrottle.firstLock = std::chrono::milliseconds(o.loginLockMs);
     s.setAppserverChoosesData = false;
+    s.durableSessions = true;
     s.log = LogLine;
     s.limits.maxBodyBytes = static_cast<std::size_t>(o.maxBodyBytes);
     s.limits.maxJsonElements = static_cast<std::size_t>(o.maxJsonElements);
@@ -98,9 +99,11 @@ int main(int argc, char** argv) {
 
     const bool demo = options.demoData;
     const int timeout = options.statementTimeoutSeconds;
-    appsrv::AppServer server(SettingsOf(options), [demo, timeout](const std::string& url) {
-        return appsrv::OpenSuiteData(url, demo, timeout);
-    });
+    const long long maxAnswer = options.maxAnswerBytes;
+    appsrv::AppServer server(SettingsOf(options),
+                             [demo, timeout, maxAnswer](const std::string& url) {
+                                 return appsrv::OpenSuiteData(url, demo, timeout, maxAnswer);
+                             });
     try {
         server.UseDatabase(options.database);
     } catch (const appsrv::ServerError& e) {
@@ -117,22 +120,31 @@ int main(int argc, char** argv) {
         std::cerr << "No se pudo iniciar el servidor: " << error << "\n";
         return 1;
     }
-    std::atomic<bool> signalled{false};
+    std::atomic<bool> finished{false};
     std::thread watcher([&] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
-        signalled = true;
+        if (finished) {
+            return;
+        }
+        // The requests being run finish first (each within its time limit);
+        // a second signal does not wait for them.
         LogLine("señal " + std::to_string(signal) + ": deteniendo el servidor");
         http.Stop();
+        sigwait(&stopSignals, &signal);
+        if (!finished) {
+            LogLine("señal " + std::to_string(signal) +
+                    " otra vez: el servidor termina sin esperar");
+            std::_Exit(1);
+        }
     });
     const bool tls = !options.tlsCert.empty() && !options.tlsKey.empty();
     LogLine(std::string("escuchando en ") + (tls ? "https://" : "http://") + listen.host + ":" +
             std::to_string(http.Port()));
     std::cout << "PORT " << http.Port() << std::endl; // lets a launcher learn a port given as 0
     http.Serve();
-    if (!signalled) {
-        pthread_kill(watcher.native_handle(), SIGTERM); // Serve ended alone: wake the watcher
-    }
+    finished = true;
+    pthread_kill(watcher.native_handle(), SIGTERM); // wake the watcher, wherever it waits
     watcher.join();
     LogLine("servidor detenido");
     return 0;

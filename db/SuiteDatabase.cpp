@@ -151,9 +151,11 @@ QSqlDatabase OpenConnection(const DatabaseTarget& target, const QString& connect
 
 bool HasSchema(const QSqlDatabase& db) {
     const QStringList tables = db.tables();
+    // GN_SESIO came later: a database without it gets the missing tables.
     return tables.contains("GN_EMPRE", Qt::CaseInsensitive) &&
            tables.contains("NM_PROPA", Qt::CaseInsensitive) &&
-           tables.contains("GN_USUAR", Qt::CaseInsensitive);
+           tables.contains("GN_USUAR", Qt::CaseInsensitive) &&
+           tables.contains("GN_SESIO", Qt::CaseInsensitive);
 }
 
 void ExecuteStatement(QSqlDatabase& db, const QString& sql) {

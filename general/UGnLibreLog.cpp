@@ -10,8 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
-
-#include <exception>
+#include <QScopeGuard>
 
 using namespace rtl;
 
@@ -32,30 +31,24 @@ void ponerLineas(db::SQuery& qry, const QStringList& lineas) {
     qry.SQL().AddStrings(lineas);
 }
 
-// Runs "SET NOCOUNT ON" on SQL Server when the caller's write is over, on
-// every way out; after a failure the write's own error is the one that counts.
-class NocountAlSalir {
-public:
-    explicit NocountAlSalir(db::SDatabase* base)
-        : m_base(base && UpperCase(base->DriverName()) == QLatin1String("MSSQL") ? base : nullptr),
-          m_excepciones(std::uncaught_exceptions()) {}
-    ~NocountAlSalir() noexcept(false) {
-        if (!m_base)
-            return;
-        if (std::uncaught_exceptions() == m_excepciones) {
-            m_base->ExecSQL(QStringLiteral("SET NOCOUNT ON"));
-            return;
-        }
+// Runs `escribir`, then "SET NOCOUNT ON" on SQL Server. After a good write a
+// failure of that statement is reported; after a failed write the write's
+// own error is the one that counts, so the guard only tries it quietly.
+template <class Escritura> void conNocountAlSalir(db::SDatabase* base, Escritura&& escribir) {
+    if (!base || UpperCase(base->DriverName()) != QLatin1String("MSSQL")) {
+        escribir();
+        return;
+    }
+    auto trasUnFallo = qScopeGuard([base] {
         try {
-            m_base->ExecSQL(QStringLiteral("SET NOCOUNT ON"));
+            base->ExecSQL(QStringLiteral("SET NOCOUNT ON"));
         } catch (...) {
         }
-    }
-
-private:
-    db::SDatabase* m_base;
-    int m_excepciones;
-};
+    });
+    escribir();
+    trasUnFallo.dismiss();
+    base->ExecSQL(QStringLiteral("SET NOCOUNT ON"));
+}
 
 } // namespace
 
@@ -101,10 +94,7 @@ void TDtmGnLibre::buscarPrograma() {
     }
     if (Trim(gStCodProg).isEmpty())
         throw Exception(kErrorInicio);
-    struct Cerrar {
-        db::SQuery* q;
-        ~Cerrar() { q->Close(); }
-    } cerrar{QryGnProgr};
+    const auto cerrar = qScopeGuard([q = QryGnProgr] { q->Close(); });
     QryGnProgr->Close();
     QryGnProgr->ParamByName(QStringLiteral("PSTCODPROG")).SetAsString(gStCodProg);
     QryGnProgr->Open();
@@ -207,12 +197,10 @@ void TDtmGnLibre::GrabarLogQ2(const QString& pStMenErro) {
 void TDtmGnLibre::grabarLinea(const QString& linea, bool cortar) {
     const QString lineaInsert = cortar ? linea.left(gnlibre::kLargoTexto) : linea;
     if (gBoCacheLogErrores) {
-        NocountAlSalir nocount(QryInsGnDlogeCache->Connection());
-        grabarEnCache(lineaInsert);
+        conNocountAlSalir(QryInsGnDlogeCache->Connection(), [&] { grabarEnCache(lineaInsert); });
         return;
     }
-    NocountAlSalir nocount(QryGnDlogeCount->Connection());
-    grabarDirecto(lineaInsert, linea);
+    conNocountAlSalir(QryGnDlogeCount->Connection(), [&] { grabarDirecto(lineaInsert, linea); });
 }
 
 void TDtmGnLibre::grabarEnCache(const QString& texto) {

@@ -5,6 +5,7 @@
 
 #include <QDesktopServices>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QUrl>
 #include <exception>
 
@@ -188,13 +189,10 @@ void TfrmFormaReporte::ObtenerNombreMaquina() {
     constexpr uint32_t kCaracteres = 50;
     gWrTamano = kCaracteres;
     gStMachine = QString(kCaracteres, QChar(0));
-    struct Liberar {
-        QString& buffer;
-        ~Liberar() {
-            buffer.clear();
-            buffer.squeeze();
-        }
-    } liberar{gStMachine};
+    const auto liberar = qScopeGuard([this] {
+        gStMachine.clear();
+        gStMachine.squeeze();
+    });
     GetComputerNameW(reinterpret_cast<char16_t*>(gStMachine.data()), &gWrTamano);
     const qsizetype fin = gStMachine.indexOf(QChar(0));
     gStMaquina = fin < 0 ? gStMachine : gStMachine.left(fin);
@@ -437,11 +435,7 @@ void TfrmFormaReporte::VaciarSeleccion() {
     }
     const auto alMover = seleccion->AfterScroll;
     seleccion->AfterScroll = nullptr;
-    struct Restaurar {
-        db::TDataSet* datos;
-        const db::TDataSet::TDataSetNotifyEvent& evento;
-        ~Restaurar() { datos->AfterScroll = evento; }
-    } restaurar{seleccion, alMover};
+    const auto restaurar = qScopeGuard([&] { seleccion->AfterScroll = alMover; });
     DBQbe1->Vquery(QStringLiteral(" AND 1=0 "));
 }
 
@@ -500,9 +494,7 @@ void TfrmFormaReporte::MostrarMotorBD(const QString& motor, const QString& base,
 // ---- failures, modal windows, closing -------------------------------------------
 
 void TfrmFormaReporte::AppException(vcl::TObject* /*Sender*/, Exception* E) {
-    struct CursorNormal {
-        ~CursorNormal() { vcl::Screen().SetCursor(vcl::crDefault); }
-    } cursorNormal;
+    const auto cursorNormal = qScopeGuard([] { vcl::Screen().SetCursor(vcl::crDefault); });
     if (!gHVMeError)
         gHVMeError = LoadLibrary(QStringLiteral("VMeError.dll"));
     if (!gHVMeError)
@@ -758,12 +750,10 @@ void TfrmFormaReporte::NotasVordenClick(vcl::TObject* /*Sender*/) {
 }
 
 void TfrmFormaReporte::ImgVordeNClick(vcl::TObject* /*Sender*/) {
-    struct Liberar {
-        ~Liberar() {
-            vcl::FreeAndNil(suite::FrmGnAcerc);
-            vcl::Screen().SetCursor(vcl::crDefault);
-        }
-    } liberar;
+    const auto liberar = qScopeGuard([] {
+        vcl::FreeAndNil(suite::FrmGnAcerc);
+        vcl::Screen().SetCursor(vcl::crDefault);
+    });
     suite::FrmGnAcerc = new suite::TFrmGnAcerc(this);
     suite::FrmGnAcerc->PGn_Acercade(vcl::Application().Title(), gStCodPrograma, gStFechaHost,
                                     gStVersionHost, gStSvrDate, gStSvrVersion);
@@ -822,9 +812,7 @@ void TfrmFormaReporte::ExportarDatos(qint16 tipo, const QString& archivo) {
         return;
     vcl::Screen().SetCursor(vcl::crHourGlass);
     if (tipo == 2) {
-        struct Cursor {
-            ~Cursor() { vcl::Screen().SetCursor(vcl::crDefault); }
-        } cursor;
+        const auto cursorNormal = qScopeGuard([] { vcl::Screen().SetCursor(vcl::crDefault); });
         auto* cliente = dynamic_cast<db::TClientDataSet*>(datos);
         if (!cliente)
             throw EInvalidCast(datos->Name() +

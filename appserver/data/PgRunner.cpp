@@ -209,6 +209,12 @@ Answer PgRunner::Select(const std::string& sql, const std::vector<BoundValue>& v
             answer.fields.push_back(std::move(field));
         }
         const int rows = PQntuples(result.get());
+        long long bytes = 0;
+        for (int r = 0; r < rows && bytes <= maxAnswerBytes_; ++r)
+            for (int c = 0; c < columns; ++c)
+                bytes += PQgetlength(result.get(), r, c) + kAnswerBytesPerValue;
+        if (bytes > maxAnswerBytes_)
+            throw AnswerTooLarge(maxAnswerBytes_);
         answer.rows.reserve(static_cast<std::size_t>(rows));
         for (int r = 0; r < rows; ++r) {
             std::vector<Json>& row = answer.rows.emplace_back();

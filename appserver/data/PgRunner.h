@@ -15,8 +15,8 @@ namespace appsrv {
 
 class PgRunner : public QueryRunner {
 public:
-    PgRunner(PGconn* connection, int statementTimeoutMs)
-        : conn_(connection), timeoutMs_(statementTimeoutMs) {}
+    PgRunner(PGconn* connection, int statementTimeoutMs, long long maxAnswerBytes)
+        : conn_(connection), timeoutMs_(statementTimeoutMs), maxAnswerBytes_(maxAnswerBytes) {}
     char MarkerSymbol() const override { return '$'; }
     Answer Select(const std::string& sql, const std::vector<BoundValue>& values,
                   const ReadPolicy& policy) override;
@@ -31,6 +31,7 @@ private:
 
     PGconn* conn_;
     int timeoutMs_;
+    long long maxAnswerBytes_;
     std::set<std::string> checked_; // provider + text
     std::map<std::pair<unsigned, int>, bool> requiredCache_;
 };

@@ -36,6 +36,16 @@ struct FieldDef {
     bool required = false;
 };
 
+// What an answer's values weigh against the answer size limit: their bytes
+// and a little for each value's tag.
+constexpr long long kAnswerBytesPerValue = 16;
+
+// The refusal of an answer over the size limit, checked while its rows are read.
+inline Refusal AnswerTooLarge(long long limit) {
+    return Refusal("EDatabaseError", "La respuesta del proveedor pasa de " + std::to_string(limit) +
+                                         " bytes, el máximo del servidor: acote la consulta.");
+}
+
 struct Answer {
     std::vector<FieldDef> fields;
     std::vector<std::vector<Json>> rows; // tagged variants

@@ -304,19 +304,25 @@ struct StoredRows {
     std::vector<std::vector<Cell>> cells;
 };
 
-StoredRows ReadRows(sqlite3* db, sqlite3_stmt* statement, int timeLimitMs) {
+StoredRows ReadRows(sqlite3* db, sqlite3_stmt* statement, int timeLimitMs,
+                    long long maxAnswerBytes) {
     const int count = sqlite3_column_count(statement);
     StoredRows stored;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs);
     sqlite3_progress_handler(db, 20000, &StopWhenLate, &deadline);
     int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    long long bytes = 0;
+    while (bytes <= maxAnswerBytes && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
         std::vector<Cell>& row = stored.cells.emplace_back();
         row.reserve(static_cast<std::size_t>(count));
-        for (int c = 0; c < count; ++c)
+        for (int c = 0; c < count; ++c) {
             row.push_back(ReadCell(statement, c));
+            bytes += static_cast<long long>(row.back().bytes.size()) + kAnswerBytesPerValue;
+        }
     }
     sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    if (bytes > maxAnswerBytes)
+        throw AnswerTooLarge(maxAnswerBytes);
     if (rc == SQLITE_INTERRUPT)
         throw Refusal("EDatabaseError", "La consulta superó el tiempo máximo de ejecución.");
     if (rc != SQLITE_DONE)
@@ -332,8 +338,8 @@ StoredRows ReadRows(sqlite3* db, sqlite3_stmt* statement, int timeLimitMs) {
     return stored;
 }
 
-Answer Collect(sqlite3* db, sqlite3_stmt* statement, int timeLimitMs) {
-    StoredRows stored = ReadRows(db, statement, timeLimitMs);
+Answer Collect(sqlite3* db, sqlite3_stmt* statement, int timeLimitMs, long long maxAnswerBytes) {
+    StoredRows stored = ReadRows(db, statement, timeLimitMs, maxAnswerBytes);
     Answer answer;
     answer.fields = std::move(stored.fields);
     answer.rows.reserve(stored.cells.size());
@@ -388,8 +394,8 @@ std::string AnswerText(const StoredRows& stored) {
 
 } // namespace
 
-SqliteRunner::SqliteRunner(sqlite3* db, Role role, int timeLimitMs)
-    : db_(db), role_(role), timeLimitMs_(timeLimitMs) {
+SqliteRunner::SqliteRunner(sqlite3* db, Role role, int timeLimitMs, long long maxAnswerBytes)
+    : db_(db), role_(role), timeLimitMs_(timeLimitMs), maxAnswerBytes_(maxAnswerBytes) {
     if (role_ == Role::Reader)
         CreateCompanyViews();
     sqlite3_set_authorizer(db_, &Authorize, &authorizer_);
@@ -472,15 +478,16 @@ auto SqliteRunner::Run(const std::string& sql, const std::vector<BoundValue>& va
 
 Answer SqliteRunner::Select(const std::string& sql, const std::vector<BoundValue>& values,
                             const ReadPolicy& policy) {
-    return Run(sql, values, policy,
-               [this](sqlite3_stmt* statement) { return Collect(db_, statement, timeLimitMs_); });
+    return Run(sql, values, policy, [this](sqlite3_stmt* statement) {
+        return Collect(db_, statement, timeLimitMs_, maxAnswerBytes_);
+    });
 }
 
 std::optional<std::string> SqliteRunner::SelectText(const std::string& sql,
                                                     const std::vector<BoundValue>& values,
                                                     const ReadPolicy& policy) {
     return Run(sql, values, policy, [this](sqlite3_stmt* statement) {
-        return AnswerText(ReadRows(db_, statement, timeLimitMs_));
+        return AnswerText(ReadRows(db_, statement, timeLimitMs_, maxAnswerBytes_));
     });
 }
 

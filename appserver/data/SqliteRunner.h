@@ -32,7 +32,7 @@ public:
     };
     enum class Role { Server, Reader };
 
-    SqliteRunner(sqlite3* db, Role role, int timeLimitMs);
+    SqliteRunner(sqlite3* db, Role role, int timeLimitMs, long long maxAnswerBytes);
     ~SqliteRunner() override;
     char MarkerSymbol() const override { return '?'; }
     Answer Select(const std::string& sql, const std::vector<BoundValue>& values,
@@ -58,6 +58,7 @@ private:
     sqlite3* db_;
     Role role_;
     int timeLimitMs_;
+    long long maxAnswerBytes_;
     AuthorizerState authorizer_;
     std::map<std::string, Statement> statements_;
 };

@@ -224,9 +224,9 @@ struct SuiteData::Impl {
             if (target.engine == suitedb::Engine::SQLite)
                 return std::make_unique<SqliteRunner>(
                     DriverHandle<sqlite3*>(db, "sqlite3*", "sqlite3*"), role,
-                    limits.statementTimeoutMs);
+                    limits.statementTimeoutMs, limits.maxAnswerBytes);
             return std::make_unique<PgRunner>(DriverHandle<PGconn*>(db, "PGconn*", "pg_conn*"),
-                                              limits.statementTimeoutMs);
+                                              limits.statementTimeoutMs, limits.maxAnswerBytes);
         } catch (const suitedb::DatabaseError& error) {
             QSqlDatabase::removeDatabase(name);
             throw Refusal("EDatabaseError", "No se pudo abrir la base de datos.", error.what());
@@ -574,6 +574,80 @@ void SuiteData::AddNote(const std::string& program, const std::string& form,
                         {BoundValue::Text(Trimmed(program)), BoundValue::Text(form),
                          BoundValue::Text(Trimmed(user)), BoundValue::Date(NowText()),
                          BoundValue::Text(text)});
+}
+
+namespace {
+
+std::string CompanyList(const std::vector<int>& companies) {
+    std::string text;
+    for (int company : companies)
+        text += (text.empty() ? "" : ",") + std::to_string(company);
+    return text;
+}
+
+std::vector<int> CompaniesOf(const std::string& text) {
+    std::vector<int> companies;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find(',', start), text.size());
+        const std::string item = Trimmed(text.substr(start, end - start));
+        if (!item.empty())
+            companies.push_back(std::stoi(item));
+        start = end + 1;
+    }
+    return companies;
+}
+
+} // namespace
+
+void SuiteData::SaveSession(const StoredSession& session, long long now) {
+    // Program and address come from the client: cut to their columns.
+    impl_->TrustedWrite(
+        "INSERT INTO GN_SESIO (HAS_SESI, COD_USUA, PER_USUA, EMP_SESI, EMP_ACTU, IND_AUDI, "
+        "COD_PROG, DIR_SESI, ULT_USOS) VALUES (:HASH, :USUA, :PERFIL, :EMPRESAS, :ACTUAL, "
+        ":AUDITA, :PROG, :DIRECCION, :USO)",
+        {BoundValue::Text(session.hash), BoundValue::Text(session.user),
+         BoundValue::Text(session.profile.substr(0, 20)),
+         BoundValue::Text(CompanyList(session.companies)),
+         session.currentCompany ? BoundValue::Int(*session.currentCompany) : BoundValue::Null(),
+         BoundValue::Text(session.audit ? "S" : "N"),
+         BoundValue::Text(session.program.substr(0, 20)),
+         BoundValue::Text(session.address.substr(0, 60)), BoundValue::Int(now)});
+}
+
+std::optional<StoredSession> SuiteData::ClaimSession(const std::string& hash, long long now,
+                                                     long long oldest) {
+    const long long touched = impl_->TrustedWrite(
+        "UPDATE GN_SESIO SET ULT_USOS = :AHORA WHERE HAS_SESI = :HASH AND ULT_USOS >= :DESDE",
+        {BoundValue::Int(now), BoundValue::Text(hash), BoundValue::Int(oldest)});
+    if (touched == 0)
+        return std::nullopt;
+    const Answer answer = impl_->Trusted(
+        "SELECT COD_USUA, PER_USUA, EMP_SESI, EMP_ACTU, IND_AUDI, COD_PROG, DIR_SESI "
+        "FROM GN_SESIO WHERE HAS_SESI = :HASH",
+        {BoundValue::Text(hash)});
+    if (answer.rows.empty())
+        return std::nullopt;
+    StoredSession session;
+    session.hash = hash;
+    session.user = Trimmed(TextCellOf(answer, 0, 0));
+    session.profile = Trimmed(TextCellOf(answer, 0, 1));
+    session.companies = CompaniesOf(TextCellOf(answer, 0, 2));
+    if (Cell(answer, 0, 3).value("t", "") != "null")
+        session.currentCompany = static_cast<int>(IntegerCellOf(answer, 0, 3));
+    session.audit = Trimmed(TextCellOf(answer, 0, 4)) == "S";
+    session.program = Trimmed(TextCellOf(answer, 0, 5));
+    session.address = Trimmed(TextCellOf(answer, 0, 6));
+    return session;
+}
+
+void SuiteData::SetSessionCompany(const std::string& hash, int company) {
+    impl_->TrustedWrite("UPDATE GN_SESIO SET EMP_ACTU = :EMPRESA WHERE HAS_SESI = :HASH",
+                        {BoundValue::Int(company), BoundValue::Text(hash)});
+}
+
+void SuiteData::RemoveExpiredSessions(long long oldest) {
+    impl_->TrustedWrite("DELETE FROM GN_SESIO WHERE ULT_USOS < :DESDE", {BoundValue::Int(oldest)});
 }
 
 } // namespace appsrv

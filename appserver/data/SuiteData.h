@@ -61,9 +61,25 @@ struct Note {
     std::string text;
 };
 
+// One row of GN_SESIO: a session of the standalone server, under the SHA-256
+// of its token (the token itself is never stored).
+struct StoredSession {
+    std::string hash;
+    std::string user;
+    std::string profile;
+    std::vector<int> companies;
+    std::optional<int> currentCompany;
+    bool audit = false;
+    std::string program;
+    std::string address;
+};
+
 // Limits the server's administrator sets.
 struct DataLimits {
     int statementTimeoutMs = 30000; // one provider statement at most
+    // One provider answer at most (its values' bytes); the report's largest,
+    // the "UNI" selection of the one-company benchmark data, is about 110 MB.
+    long long maxAnswerBytes = 256LL * 1024 * 1024;
 };
 
 // Thread-safe: every calling thread gets its own database connection.
@@ -118,6 +134,14 @@ public:
                             const std::string& user);
     void AddNote(const std::string& program, const std::string& form, const std::string& user,
                  const std::string& text);
+
+    // Sessions (GN_SESIO); times are seconds since 1970, UTC. Claim returns the
+    // session when it was last used at or after `oldest`, and records `now`.
+    void SaveSession(const StoredSession& session, long long now);
+    std::optional<StoredSession> ClaimSession(const std::string& hash, long long now,
+                                              long long oldest);
+    void SetSessionCompany(const std::string& hash, int company);
+    void RemoveExpiredSessions(long long oldest);
 
 private:
     Json RunProviderChecked(const ProviderRequest& request, const UserContext& user);

@@ -48,6 +48,22 @@ CREATE TABLE IF NOT EXISTS GN_NOTAS (
 );
 CREATE INDEX IF NOT EXISTS IX_GN_NOTAS_FORM ON GN_NOTAS (COD_PROG, NOM_FORM, COD_USUA);
 
+-- Sessions of the application server, under the SHA-256 of their token (never
+-- the token): user, profile, companies (comma list), current company, audit
+-- flag, program, client address and last use (seconds since 1970, UTC).
+CREATE TABLE IF NOT EXISTS GN_SESIO (
+    HAS_SESI CHAR(64) NOT NULL PRIMARY KEY,
+    COD_USUA CHAR(8) NOT NULL,
+    PER_USUA VARCHAR(20) NOT NULL,
+    EMP_SESI TEXT NOT NULL,
+    EMP_ACTU SMALLINT,
+    IND_AUDI CHAR(1) NOT NULL CHECK (IND_AUDI IN ('S', 'N')),
+    COD_PROG VARCHAR(20),
+    DIR_SESI VARCHAR(60),
+    ULT_USOS BIGINT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS IX_GN_SESIO_USOS ON GN_SESIO (ULT_USOS);
+
 CREATE TABLE IF NOT EXISTS NM_ENTID (
     COD_EMPR SMALLINT NOT NULL,
     COD_ENTI SMALLINT NOT NULL,
@@ -229,6 +245,7 @@ ALTER TABLE GN_USUAR OWNER TO vorden_owner;
 ALTER TABLE GN_UEMPR OWNER TO vorden_owner;
 ALTER TABLE GN_PROGR OWNER TO vorden_owner;
 ALTER TABLE GN_NOTAS OWNER TO vorden_owner;
+ALTER TABLE GN_SESIO OWNER TO vorden_owner;
 ALTER TABLE NM_ENTID OWNER TO vorden_owner;
 ALTER TABLE NM_BEPRO OWNER TO vorden_owner;
 ALTER TABLE NM_PROPA OWNER TO vorden_owner;
@@ -243,10 +260,11 @@ ALTER TABLE gn_divip OWNER TO vorden_owner;
 -- The reader: the providers' tables, nothing else.
 GRANT SELECT ON GN_EMPRE, GN_UEMPR, GN_DLOGE, NM_ENTID, NM_BEPRO, NM_PROPA, gn_paise, gn_divip
     TO vorden_reader;
--- The server's own statements: the login, notes, political divisions and the
--- clean-up of logs and process registers.
+-- The server's own statements: the login, sessions, notes, political divisions
+-- and the clean-up of logs and process registers.
 GRANT SELECT ON GN_USUAR, GN_UEMPR, GN_EMPRE, gn_paise, gn_divip TO vorden_server;
 GRANT SELECT, INSERT ON GN_NOTAS TO vorden_server;
+GRANT SELECT, INSERT, UPDATE, DELETE ON GN_SESIO TO vorden_server;
 GRANT SELECT, DELETE ON GN_DLOGE, GN_LOGPR, GN_RGPRO TO vorden_server;
 
 -- Row security on every table with COD_EMPR: without a policy for a role, no

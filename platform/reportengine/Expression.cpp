@@ -1,4 +1,5 @@
 #include "reportengine/Expression.h"
+#include "reportengine/Expression_p.h"
 
 #include <cmath>
 

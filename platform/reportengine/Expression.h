@@ -27,42 +27,6 @@ namespace report {
 // message is for the user; the place of the fault is in its fields.
 using ReportError = rtl::EReportError;
 
-struct Token {
-    enum class Type { End, Number, Text, QuotedName, Ident, Symbol };
-    Type type = Type::End;
-    QString text;
-    long double number = 0;
-    bool integral = false;
-    int position = 0;
-};
-
-// Splits source text into tokens on demand; the parser may take raw text
-// after a '<' when it stands where an operand is expected.
-class Lexer {
-public:
-    explicit Lexer(QString source);
-    const Token& peek();
-    Token take();
-    bool atSymbol(const QString& symbol);
-    bool atKeyword(const QString& keyword);
-    void expectSymbol(const QString& symbol);
-    void expectKeyword(const QString& keyword);
-    QString expectIdent();
-    // Raw text up to the closing '>' of an angle reference (quotes respected).
-    QString takeAngleReference();
-    const QString& source() const { return m_source; }
-    [[noreturn]] void fail(const QString& what) const;
-
-private:
-    Token scan();
-    void skipBlanksAndComments();
-
-    QString m_source;
-    int m_pos = 0;
-    bool m_hasPeek = false;
-    Token m_peek;
-};
-
 struct Expr {
     enum class Type { Literal, Name, Field, Unary, Binary, Call };
     Type type = Type::Literal;
@@ -83,7 +47,6 @@ public:
     virtual Value bandCount(const QString& bandName) = 0;
 };
 
-ExprPtr parseExpression(Lexer& lexer);
 // A whole text as one expression; trailing text is an error.
 ExprPtr parseExpression(const QString& source);
 Value evaluate(const Expr& expr, IEvalContext& context);

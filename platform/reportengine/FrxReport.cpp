@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QScopeGuard>
 
 #include <optional>
 
@@ -160,10 +161,7 @@ void TfrxReport::ShowPreparedReport(QWidget* parent) {
         });
     }
     m_previewForm = &preview;
-    struct Forget {
-        ReportPreview*& form;
-        ~Forget() { form = nullptr; }
-    } forget{m_previewForm};
+    const auto forget = qScopeGuard([this] { m_previewForm = nullptr; });
     if (OnPreview)
         OnPreview();
     vcl::TModalScope modal;

@@ -1,4 +1,5 @@
 #include "reportengine/LayoutScript.h"
+#include "reportengine/Expression_p.h"
 
 #include <cmath>
 

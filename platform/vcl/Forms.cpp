@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTimer>
 
@@ -111,10 +112,7 @@ private:
     }
     void Fit() {
         m_fitting = true;
-        struct Done {
-            bool& fitting;
-            ~Done() { fitting = false; }
-        } done{m_fitting};
+        const auto done = qScopeGuard([this] { m_fitting = false; });
         QList<QAction*> spacers;
         for (QAction* action : actions()) {
             const QVariant full = action->property(kFull);
@@ -424,10 +422,7 @@ void TCustomForm::SetModalResult(int result) {
     // The close event may keep the window up (caNone): the loop goes on.
     TCloseAction action = caHide;
     m_closing = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{m_closing};
+    const auto reset = qScopeGuard([this] { m_closing = false; });
     if (OnClose)
         OnClose(this, action);
     if (action == caNone) {
@@ -444,14 +439,11 @@ int TCustomForm::ShowModal() {
     m_inModal = true;
     Widget()->setWindowModality(Qt::ApplicationModal);
     TModalScope modal; // finishes after the form is hidden
-    struct End {
-        TCustomForm* form;
-        ~End() {
-            form->m_inModal = false;
-            form->Widget()->setWindowModality(Qt::NonModal);
-            form->SetVisible(false);
-        }
-    } end{this};
+    const auto end = qScopeGuard([this] {
+        m_inModal = false;
+        Widget()->setWindowModality(Qt::NonModal);
+        SetVisible(false);
+    });
     SetVisible(true);
     while (m_inModal && Widget()->isVisible())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
@@ -535,9 +527,7 @@ bool TCustomForm::HandleKey(QWidget*, QKeyEvent* event) {
     bool swallowed = false;
     InKeyEvent() = true;
     CurrentModifiers() = event->modifiers();
-    struct Reset {
-        ~Reset() { InKeyEvent() = false; }
-    } reset;
+    const auto reset = qScopeGuard([] { InKeyEvent() = false; });
     if (m_keyPreview && OnKeyPress) {
         SafeCall(this, [&] { OnKeyPress(this, key); });
         if (key.isNull())

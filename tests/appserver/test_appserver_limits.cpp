@@ -299,6 +299,51 @@ TEST_F(Limits, SlowSendersAndIdleSocketsAreCutWhileOthersAreServed) {
     ExpectLoginAnswered();
 }
 
+std::string SessionOf(httplib::Client& client) {
+    auto answer = client.Post("/call", LoginBody(), "application/json");
+    return answer ? Json::parse(answer->body, nullptr, false).value("session", "") : "";
+}
+
+std::string ProviderBody(const std::string& token, const std::string& provider,
+                         const std::string& sql) {
+    return Json{{"session", token},        {"provider", provider},        {"commandText", sql},
+                {"params", Json::array()}, {"conditions", Json::array()}, {"order", Json::array()}}
+        .dump();
+}
+
+// One network thread for every connection: a statement that runs for long
+// goes to a worker, and the other clients are answered meanwhile.
+TEST(LongStatements, HoldUpNoOtherClient) {
+    QTemporaryDir dir;
+    ServerProcess server({"--database", "sqlite:" + dir.filePath("long.db"), "--demo-data",
+                          "--io-threads", "1", "--workers", "2"});
+    ASSERT_TRUE(server.Started()) << server.Output().toStdString();
+    httplib::Client slowClient("127.0.0.1", server.Port());
+    slowClient.set_read_timeout(4, 0);
+    const std::string token = SessionOf(slowClient);
+    ASSERT_EQ(token.size(), 32u);
+    std::thread slow([&] {
+        slowClient.Post(
+            "/provider",
+            ProviderBody(token, "DtsPRepor1",
+                         "SELECT COUNT(*) AS N FROM NM_PROPA A, NM_PROPA B, NM_PROPA C"),
+            "application/json");
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (int i = 0; i < 3; ++i) {
+        httplib::Client other("127.0.0.1", server.Port());
+        QElapsedTimer timer;
+        timer.start();
+        const std::string mine = SessionOf(other);
+        auto answer = other.Post("/provider", ProviderBody(mine, "DtsPRepor1", "SELECT 1 AS UNO"),
+                                 "application/json");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->body.find("\"error\""), std::string::npos) << answer->body;
+        EXPECT_LT(timer.elapsed(), 1000);
+    }
+    slow.join();
+}
+
 TEST(ConnectionLimits, AnAddressPastItsLimitIsTurnedAwayAndLaterServed) {
     QTemporaryDir dir;
     ServerProcess server({"--database", "sqlite:" + dir.filePath("few.db"), "--demo-data",
