@@ -506,6 +506,8 @@ ProviderQuery AppServer::ProviderQueryOf(const Json& request, Session& session) 
     query.params = field("params");
     query.conditions = field("conditions");
     query.order = field("order");
+    // A client that reads MessagePack asks for it; curl and older clients get JSON text.
+    query.messagePack = request.value("answerEncoding", std::string()) == "msgpack";
     Log("provider " + query.provider + " usuario=" + session.user);
     return query;
 }

@@ -39,6 +39,7 @@ struct ProviderQuery {
     Json params = Json::array();
     Json conditions = Json::array();
     Json order = Json::array();
+    bool messagePack = false; // asked for with "answerEncoding": "msgpack"
 };
 
 class DataAccess {

@@ -33,7 +33,7 @@ WorkerPool::~WorkerPool() {
     Stop();
 }
 
-bool WorkerPool::Submit(Job job) {
+bool WorkerPool::Submit(Job job, bool urgent) {
     Worker* worker = nullptr;
     {
         std::lock_guard lock(mutex_);
@@ -41,10 +41,10 @@ bool WorkerPool::Submit(Job job) {
             return false;
         }
         if (idle_.empty()) {
-            if (queue_.size() >= maxQueued_) {
+            if (urgent_.size() + queue_.size() >= maxQueued_) {
                 return false;
             }
-            queue_.push_back(std::move(job));
+            (urgent ? urgent_ : queue_).push_back(std::move(job));
             return true;
         }
         worker = idle_.back();
@@ -76,6 +76,9 @@ void WorkerPool::Run(Worker& self) {
         if (self.job) {
             job = std::move(self.job);
             self.job = nullptr;
+        } else if (!urgent_.empty()) {
+            job = std::move(urgent_.front());
+            urgent_.pop_front();
         } else if (!queue_.empty()) {
             job = std::move(queue_.front());
             queue_.pop_front();
@@ -426,7 +429,11 @@ struct HttpTransport::Impl {
             delete owned;
             return MHD_NO;
         }
-        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "application/json");
+        // Provider answers asked for in MessagePack open with a map; the rest is JSON.
+        const bool packed =
+            !owned->empty() && (static_cast<unsigned char>(owned->front()) & 0xF0) == 0x80;
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE,
+                                packed ? "application/msgpack" : "application/json");
         if (exchange.state) {
             const unsigned limit = static_cast<unsigned>(std::max(1, options.keepAliveMaxCount));
             if (++exchange.state->requests >= limit) {
@@ -499,7 +506,11 @@ struct HttpTransport::Impl {
             exchange.state->Enter(Phase::Working);
         }
         MHD_suspend_connection(connection);
-        if (!workers->Submit([this, &exchange](bool stopping) { Work(exchange, stopping); })) {
+        // Calls (the login above all) go before queued provider statements: a
+        // user logging in waits for a worker, not for everybody's reports.
+        const bool urgent = exchange.path == "/call";
+        if (!workers->Submit([this, &exchange](bool stopping) { Work(exchange, stopping); },
+                             urgent)) {
             exchange.status = MHD_HTTP_SERVICE_UNAVAILABLE;
             exchange.answer = ErrorText(
                 "El servidor de aplicaciones está ocupado: hay demasiadas peticiones en espera. "

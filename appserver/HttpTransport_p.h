@@ -38,8 +38,9 @@ public:
     WorkerPool(std::size_t threads, std::size_t maxQueued);
     ~WorkerPool();
 
-    /// false when the queue is full or the pool is stopping.
-    bool Submit(Job job);
+    /// false when the queue is full or the pool is stopping. An urgent job
+    /// goes before the queued ones (a login must not wait behind statements).
+    bool Submit(Job job, bool urgent = false);
     /// Runs what is queued (as stopping) and joins the threads.
     void Stop();
 
@@ -52,6 +53,7 @@ private:
 
     std::size_t maxQueued_;
     std::mutex mutex_;
+    std::deque<Job> urgent_; // taken first
     std::deque<Job> queue_;
     std::vector<Worker*> idle_; // the last one idled on top
     bool stopping_ = false;

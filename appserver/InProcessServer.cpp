@@ -95,6 +95,25 @@ VM_EXPORT char* vm_server_request(void* server, const char* path, const char* bo
     }
 }
 
+// The same, for answers that are not text (MessagePack holds zero bytes):
+// the answer's length in `size`; the buffer still ends in a zero byte.
+VM_EXPORT char* vm_server_request_sized(void* server, const char* path, const char* body,
+                                        size_t* size) {
+    std::string answer;
+    if (!server || !path || !body) {
+        answer = R"({"error":{"class":"Exception","message":"Petición incompleta."}})";
+    } else {
+        try {
+            answer = static_cast<appsrv::AppServer*>(server)->Handle(path, body);
+        } catch (...) {
+            answer = R"({"error":{"class":"Exception","message":"Error interno del servidor."}})";
+        }
+    }
+    if (size)
+        *size = answer.size();
+    return CopyText(answer);
+}
+
 VM_EXPORT void vm_server_free_text(char* text) {
     std::free(text);
 }

@@ -108,14 +108,14 @@ public:
     }
 
     Json RunProvider(const ProviderQuery& query, const CallerContext& caller) override {
-        ProviderRequest request{query.provider, query.commandText, query.params, query.conditions,
-                                query.order};
+        ProviderRequest request{query.provider,   query.commandText, query.params,
+                                query.conditions, query.order,       query.messagePack};
         return Guarded([&] { return data_->RunProvider(request, Context(caller)); });
     }
 
     std::string RunProviderText(const ProviderQuery& query, const CallerContext& caller) override {
-        ProviderRequest request{query.provider, query.commandText, query.params, query.conditions,
-                                query.order};
+        ProviderRequest request{query.provider,   query.commandText, query.params,
+                                query.conditions, query.order,       query.messagePack};
         return Guarded([&] { return data_->RunProviderText(request, Context(caller)); });
     }
 

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 namespace appsrv {
@@ -209,6 +211,106 @@ struct TextSink {
     }
 };
 
+// Big-endian, as MessagePack writes every number.
+template <typename T> void PackBigEndian(std::string& out, T value) {
+    for (int shift = (sizeof(T) - 1) * 8; shift >= 0; shift -= 8)
+        out += static_cast<char>((static_cast<std::uint64_t>(value) >> shift) & 0xFF);
+}
+
+// Well-formed UTF-8 as the JSON writer takes it: no overlong forms, no
+// surrogates, nothing past U+10FFFF.
+bool ValidUtf8(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = c >= 0xC2 && c <= 0xDF   ? 2
+                                   : c >= 0xE0 && c <= 0xEF ? 3
+                                   : c >= 0xF0 && c <= 0xF4 ? 4
+                                                            : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        const auto second = static_cast<unsigned char>(text[i + 1]);
+        if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second >= 0xA0) ||
+            (c == 0xF0 && second < 0x90) || (c == 0xF4 && second >= 0x90))
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+void PackRawString(std::string& out, std::string_view text) {
+    const std::size_t size = text.size();
+    if (size < 32) {
+        out += static_cast<char>(0xA0 | size);
+    } else if (size <= 0xFF) {
+        out += static_cast<char>(0xD9);
+        PackBigEndian<std::uint8_t>(out, static_cast<std::uint8_t>(size));
+    } else if (size <= 0xFFFF) {
+        out += static_cast<char>(0xDA);
+        PackBigEndian<std::uint16_t>(out, static_cast<std::uint16_t>(size));
+    } else {
+        out += static_cast<char>(0xDB);
+        PackBigEndian<std::uint32_t>(out, static_cast<std::uint32_t>(size));
+    }
+    out.append(text);
+}
+
+void PackInteger(std::string& out, long long value) {
+    if (value >= 0 && value < 128) {
+        out += static_cast<char>(value);
+    } else if (value < 0 && value >= -32) {
+        out += static_cast<char>(0xE0 | (value + 32));
+    } else if (value >= 0) { // unsigned, as the JSON reader takes a non-negative number
+        out += static_cast<char>(0xCF);
+        PackBigEndian<std::uint64_t>(out, static_cast<std::uint64_t>(value));
+    } else {
+        out += static_cast<char>(0xD3);
+        PackBigEndian<std::uint64_t>(out, static_cast<std::uint64_t>(value));
+    }
+}
+
+// The MessagePack twin of TextSink.
+struct PackSink {
+    std::string& out;
+    void Integer(const char* tag, long long value) {
+        Open(tag);
+        PackInteger(out, value);
+    }
+    void Real(const char* tag, double value) {
+        Open(tag);
+        if (!std::isfinite(value)) {
+            out += static_cast<char>(0xC0); // null, as the text writes it
+            return;
+        }
+        out += static_cast<char>(0xCB);
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        PackBigEndian(out, bits);
+    }
+    void Boolean(bool value) {
+        Open("bool");
+        out += static_cast<char>(value ? 0xC3 : 0xC2);
+    }
+    void Text(const std::string& text) {
+        Open("str");
+        PackString(out, text);
+    }
+    void Open(const char* tag) {
+        PackMapHeader(out, 2);
+        PackRawString(out, "t");
+        PackRawString(out, tag);
+        PackRawString(out, "v");
+    }
+};
+
 } // namespace
 
 Json IntegerCell(const FieldDef& field, long long value) {
@@ -256,6 +358,69 @@ void AppendBlobCell(std::string& out, const std::string& bytes) {
 
 void AppendNullCell(std::string& out) {
     out += "{\"t\":\"null\"}";
+}
+
+void PackIntegerCell(std::string& out, const FieldDef& field, long long value) {
+    PackSink sink{out};
+    IntegerCellTo(sink, field, value);
+}
+
+void PackRealCell(std::string& out, const FieldDef& field, double value) {
+    PackSink sink{out};
+    RealCellTo(sink, field, value);
+}
+
+void PackTextCell(std::string& out, const FieldDef& field, const std::string& text) {
+    PackSink sink{out};
+    TextCellTo(sink, field, text);
+}
+
+void PackBlobCell(std::string& out, const std::string& bytes) {
+    PackSink sink{out};
+    sink.Open("blob");
+    PackRawString(out, Base64Encode(bytes));
+}
+
+void PackNullCell(std::string& out) {
+    PackMapHeader(out, 1);
+    PackRawString(out, "t");
+    PackRawString(out, "null");
+}
+
+void PackMapHeader(std::string& out, std::size_t entries) {
+    if (entries < 16) {
+        out += static_cast<char>(0x80 | entries);
+    } else if (entries <= 0xFFFF) {
+        out += static_cast<char>(0xDE);
+        PackBigEndian<std::uint16_t>(out, static_cast<std::uint16_t>(entries));
+    } else {
+        out += static_cast<char>(0xDF);
+        PackBigEndian<std::uint32_t>(out, static_cast<std::uint32_t>(entries));
+    }
+}
+
+void PackArrayHeader(std::string& out, std::size_t items) {
+    if (items < 16) {
+        out += static_cast<char>(0x90 | items);
+    } else if (items <= 0xFFFF) {
+        out += static_cast<char>(0xDC);
+        PackBigEndian<std::uint16_t>(out, static_cast<std::uint16_t>(items));
+    } else {
+        out += static_cast<char>(0xDD);
+        PackBigEndian<std::uint32_t>(out, static_cast<std::uint32_t>(items));
+    }
+}
+
+void PackString(std::string& out, const std::string& text) {
+    if (ValidUtf8(text)) {
+        PackRawString(out, text);
+        return;
+    }
+    // The replacement characters the JSON text would hold.
+    const std::string replaced =
+        Json::parse(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace))
+            .get<std::string>();
+    PackRawString(out, replaced);
 }
 
 void AppendJsonString(std::string& out, const std::string& text) {

@@ -30,4 +30,17 @@ void AppendNullCell(std::string& out);
 // A JSON string literal of the text (invalid UTF-8 replaced, as Json::dump does).
 void AppendJsonString(std::string& out, const std::string& text);
 
+// The same variants in MessagePack, the compact answer a client may ask for:
+// the very tree the JSON text holds ({"t": tag, "v": value} per cell), so a
+// reader of either gets the same events.
+void PackIntegerCell(std::string& out, const FieldDef& field, long long value);
+void PackRealCell(std::string& out, const FieldDef& field, double value);
+void PackTextCell(std::string& out, const FieldDef& field, const std::string& text);
+void PackBlobCell(std::string& out, const std::string& bytes);
+void PackNullCell(std::string& out);
+void PackMapHeader(std::string& out, std::size_t entries);
+void PackArrayHeader(std::string& out, std::size_t items);
+// A text (invalid UTF-8 replaced, as in the JSON text).
+void PackString(std::string& out, const std::string& text);
+
 } // namespace appsrv

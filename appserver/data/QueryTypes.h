@@ -76,10 +76,12 @@ public:
     // Runs one read-only statement.
     virtual Answer Select(const std::string& sql, const std::vector<BoundValue>& values,
                           const ReadPolicy& policy) = 0;
-    // The same as the provider's answer text {"fields":[...],"rows":[...]}, for a
-    // runner that writes it straight from the rows; nullopt: use Select.
-    virtual std::optional<std::string>
-    SelectText(const std::string&, const std::vector<BoundValue>&, const ReadPolicy&) {
+    // The same as the provider's answer text {"fields":[...],"rows":[...]} (or
+    // that tree in MessagePack), for a runner that writes it straight from the
+    // rows; nullopt: use Select.
+    virtual std::optional<std::string> SelectText(const std::string&,
+                                                  const std::vector<BoundValue>&, const ReadPolicy&,
+                                                  bool /*messagePack*/) {
         return std::nullopt;
     }
     // Runs one of our own writing statements in a transaction; returns the rows changed.

@@ -392,6 +392,44 @@ std::string AnswerText(const StoredRows& stored) {
     return out;
 }
 
+void PackCell(std::string& out, const FieldDef& field, const Cell& cell) {
+    switch (cell.type) {
+    case SQLITE_INTEGER:
+        return PackIntegerCell(out, field, cell.integer);
+    case SQLITE_FLOAT:
+        return PackRealCell(out, field, cell.real);
+    case SQLITE_TEXT:
+        return PackTextCell(out, field, cell.bytes);
+    case SQLITE_BLOB:
+        return PackBlobCell(out, cell.bytes);
+    default:
+        return PackNullCell(out);
+    }
+}
+
+// The same answer in MessagePack.
+std::string AnswerPacked(const StoredRows& stored) {
+    Json fields = Json::array();
+    for (const FieldDef& field : stored.fields)
+        fields.push_back({{"name", field.name},
+                          {"type", field.type},
+                          {"size", field.size},
+                          {"required", field.required}});
+    std::string out;
+    PackMapHeader(out, 2);
+    PackString(out, "fields");
+    const std::vector<std::uint8_t> packedFields = Json::to_msgpack(fields);
+    out.append(packedFields.begin(), packedFields.end());
+    PackString(out, "rows");
+    PackArrayHeader(out, stored.cells.size());
+    for (const auto& row : stored.cells) {
+        PackArrayHeader(out, row.size());
+        for (std::size_t c = 0; c < row.size(); ++c)
+            PackCell(out, stored.fields[c], row[c]);
+    }
+    return out;
+}
+
 } // namespace
 
 SqliteRunner::SqliteRunner(sqlite3* db, Role role, int timeLimitMs, long long maxAnswerBytes)
@@ -485,9 +523,10 @@ Answer SqliteRunner::Select(const std::string& sql, const std::vector<BoundValue
 
 std::optional<std::string> SqliteRunner::SelectText(const std::string& sql,
                                                     const std::vector<BoundValue>& values,
-                                                    const ReadPolicy& policy) {
-    return Run(sql, values, policy, [this](sqlite3_stmt* statement) {
-        return AnswerText(ReadRows(db_, statement, timeLimitMs_, maxAnswerBytes_));
+                                                    const ReadPolicy& policy, bool messagePack) {
+    return Run(sql, values, policy, [this, messagePack](sqlite3_stmt* statement) {
+        const StoredRows rows = ReadRows(db_, statement, timeLimitMs_, maxAnswerBytes_);
+        return messagePack ? AnswerPacked(rows) : AnswerText(rows);
     });
 }
 

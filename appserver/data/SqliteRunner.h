@@ -39,7 +39,7 @@ public:
                   const ReadPolicy& policy) override;
     std::optional<std::string> SelectText(const std::string& sql,
                                           const std::vector<BoundValue>& values,
-                                          const ReadPolicy& policy) override;
+                                          const ReadPolicy& policy, bool messagePack) override;
     long long Execute(const std::string& sql, const std::vector<BoundValue>& values,
                       const WriteScope* scope) override;
     // The companies the views show for the statement at hand.

@@ -342,11 +342,16 @@ std::string SuiteData::RunProviderText(const ProviderRequest& request, const Use
             QueryRunner& runner = impl_->Reader();
             const PlannedQuery query =
                 PlanProviderQuery(request, user, impl_->engineName, runner.MarkerSymbol());
-            if (auto text = runner.SelectText(query.sql, query.values, query.policy))
+            if (auto text =
+                    runner.SelectText(query.sql, query.values, query.policy, request.messagePack))
                 return std::move(*text);
         }
-        return RunProviderChecked(request, user)
-            .dump(-1, ' ', false, Json::error_handler_t::replace);
+        const Json answer = RunProviderChecked(request, user);
+        if (request.messagePack) {
+            const std::vector<std::uint8_t> packed = Json::to_msgpack(answer);
+            return std::string(packed.begin(), packed.end());
+        }
+        return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
     } catch (const Json::exception&) {
         throw Refusal("EDatabaseError", "La solicitud al proveedor no tiene el formato esperado.");
     }

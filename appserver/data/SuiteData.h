@@ -38,6 +38,7 @@ struct ProviderRequest {
     Json params = Json::array();     // [{"name","type","direction","value":<variant>}]
     Json conditions = Json::array(); // [{"field","op","value":<variant>}]
     Json order = Json::array();      // ["COD_ENTI", "NOM_ENTI DESC"]
+    bool messagePack = false;        // the answer in MessagePack instead of JSON text
 };
 
 // One row of GN_USUAR.

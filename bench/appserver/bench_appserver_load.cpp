@@ -9,7 +9,7 @@
 //  3. one client's round trip of a small provider request (median of 5 runs).
 //
 //   bench_appserver_load [--database FILE.db] [--clients N] [--seconds S]
-//                        [--idle N] [--slow N]
+//                        [--idle N] [--slow N] [--server ARG]...
 // A missing database file is generated first with vnmzelbo-dbgen --bench-one-company.
 
 #include "ReportStatements.h"
@@ -49,6 +49,7 @@ struct Options {
     int seconds = 30;
     int idle = 500;
     int slow = 200;
+    QStringList serverArgs; // --server ARG, repeated: passed on to the server
 };
 
 Json Str(const std::string& s) {
@@ -368,6 +369,8 @@ Options Parse(int argc, char** argv) {
             o.idle = value.toInt();
         } else if (key == "--slow") {
             o.slow = value.toInt();
+        } else if (key == "--server") {
+            o.serverArgs << value;
         }
     }
     return o;
@@ -388,7 +391,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    ServerProcess server({"--database", "sqlite:" + options.database});
+    ServerProcess server(QStringList{"--database", "sqlite:" + options.database} +
+                         options.serverArgs);
     if (!server.Started()) {
         std::fprintf(stderr, "el servidor no arrancó: %s\n", qPrintable(server.Output()));
         return 1;

@@ -186,7 +186,9 @@ ProviderAnswer AppServerProxy::Provider(const ProviderRequest& request) {
                        {"commandText", request.commandText.toStdString()},
                        {"params", params},
                        {"conditions", conditions},
-                       {"order", order}};
+                       {"order", order},
+                       // Rows come back in MessagePack: less to write and to read than text.
+                       {"answerEncoding", "msgpack"}};
     const QString server = ServerDescription();
     const std::string text = Exchange("/provider", body.dump(), request.provider);
     ProviderAnswerText answer = ReadProviderAnswer(text);

@@ -317,7 +317,12 @@ private:
 
 ProviderAnswerText ReadProviderAnswer(const std::string& text) {
     AnswerEvents events;
-    const bool parsed = Json::sax_parse(text, &events);
+    // A MessagePack answer opens with a map (0x80-0x8f, 0xde, 0xdf); a JSON
+    // text (errors always are) with '{'.
+    const auto first = text.empty() ? 0 : static_cast<unsigned char>(text.front());
+    const bool packed = (first & 0xF0) == 0x80 || first == 0xDE || first == 0xDF;
+    const bool parsed = Json::sax_parse(
+        text, &events, packed ? Json::input_format_t::msgpack : Json::input_format_t::json);
     ProviderAnswerText answer = std::move(events.answer);
     answer.isObject = parsed && events.Finished();
     answer.hasError = events.HasError();

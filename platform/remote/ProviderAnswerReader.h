@@ -28,6 +28,7 @@ struct ProviderAnswerText {
     bool rowNotArray = false; // the problem is a row that is not an array
 };
 
+// The answer as JSON text or, when it is one, as MessagePack of the same tree.
 ProviderAnswerText ReadProviderAnswer(const std::string& text);
 
 } // namespace remote

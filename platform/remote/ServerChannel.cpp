@@ -164,12 +164,14 @@ struct ServerLibrary {
     using Create = void* (*)(const char*, const char*);
     using Token = const char* (*)(void*);
     using Request = char* (*)(void*, const char*, const char*);
+    using SizedRequest = char* (*)(void*, const char*, const char*, size_t*);
     using FreeText = void (*)(char*);
     using Destroy = void (*)(void*);
 
     Create create = nullptr;
     Token token = nullptr;
     Request request = nullptr;
+    SizedRequest sizedRequest = nullptr; // answers that may hold zero bytes
     FreeText freeText = nullptr;
     Destroy destroy = nullptr;
 };
@@ -195,6 +197,8 @@ const ServerLibrary& LoadServerLibrary() {
         rtl::GetProcAddress(module, "vm_server_public_key_token"));
     loaded.request =
         reinterpret_cast<ServerLibrary::Request>(rtl::GetProcAddress(module, "vm_server_request"));
+    loaded.sizedRequest = reinterpret_cast<ServerLibrary::SizedRequest>(
+        rtl::GetProcAddress(module, "vm_server_request_sized"));
     loaded.freeText = reinterpret_cast<ServerLibrary::FreeText>(
         rtl::GetProcAddress(module, "vm_server_free_text"));
     loaded.destroy =
@@ -235,11 +239,14 @@ public:
     }
 
     std::string Post(const std::string& path, const std::string& body, const QString&) override {
-        char* answer = library_.request(server_, path.c_str(), body.c_str());
+        size_t size = 0;
+        char* answer = library_.sizedRequest
+                           ? library_.sizedRequest(server_, path.c_str(), body.c_str(), &size)
+                           : library_.request(server_, path.c_str(), body.c_str());
         if (!answer) {
             return {};
         }
-        std::string text(answer);
+        std::string text = library_.sizedRequest ? std::string(answer, size) : std::string(answer);
         library_.freeText(answer);
         return text;
     }

@@ -256,6 +256,16 @@ TEST_F(Limits, AChunkedBodyPastTheLimitIsRefusedWithoutBeingKept) {
     ExpectLoginAnswered();
 }
 
+TEST_F(Limits, AHeaderPastTheLimitIsRefused) {
+    RawSocket socket(port);
+    ASSERT_TRUE(socket.Connected());
+    socket.Send("POST /call HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Relleno: " +
+                std::string(40 * 1024, 'x') + "\r\nContent-Length: 2\r\n\r\n{}");
+    const std::string answer = socket.ReadUntilClosed(5000);
+    EXPECT_NE(answer.find(" 431 "), std::string::npos) << answer.substr(0, 200);
+    ExpectLoginAnswered();
+}
+
 TEST_F(Limits, SlowSendersAndIdleSocketsAreCutWhileOthersAreServed) {
     // Twice as many slow senders and idle sockets as there are workers.
     std::vector<std::unique_ptr<RawSocket>> slow;

@@ -18,7 +18,8 @@ TEST(ServerOptionsTest, OptionsOverrideTheSettingsFile) {
     const std::string file = dir.filePath("server.ini").toStdString();
     std::ofstream(file)
         << "# servidor\n[servidor]\nlisten = 0.0.0.0:9000\ndatabase = sqlite:/x.db\n"
-           "database-password = clave\nidle-minutes = 5\n";
+           "database-password = clave\nidle-minutes = 5\nmax-body-bytes = 2048\n"
+           "request-timeout = 7\n";
     unsetenv("VM_DB_PASSWORD");
     ServerOptions o;
     std::string error;
@@ -32,6 +33,8 @@ TEST(ServerOptionsTest, OptionsOverrideTheSettingsFile) {
     EXPECT_EQ(o.idleMinutes, 5);
     EXPECT_TRUE(o.launchMarkerRequired);
     EXPECT_EQ(o.dateFormat, "dd/mm/yyyy");
+    EXPECT_EQ(o.maxBodyBytes, 2048);
+    EXPECT_EQ(o.requestTimeoutSeconds, 7);
 
     setenv("VM_DB_PASSWORD", "del-entorno", 1);
     ASSERT_TRUE(ParseServerOptions({"--settings", file}, o, error));
@@ -48,6 +51,9 @@ TEST(ServerOptionsTest, BadInputIsRefusedWithAReason) {
         {"suelto"},
         {"--settings", "/no/existe.ini"},
         {"--trace=quizas"},
+        {"--max-connections", "0"},
+        {"--max-body-bytes", "12x"},
+        {"--max-answer-bytes", "99999999999"},
     };
     for (const auto& args : bad) {
         ServerOptions o;

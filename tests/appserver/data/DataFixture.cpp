@@ -187,11 +187,19 @@ Json EngineTest::Run(const std::string& provider, const std::string& text, Json 
     } catch (const appsrv::Refusal& refusal) {
         textRefusal = refusal.errorClass + ": " + refusal.what();
     }
+    // And in MessagePack, as the module's client asks for it: the same tree.
+    std::string packed;
+    if (textRefusal.empty()) {
+        request.messagePack = true;
+        packed = data_->RunProviderText(request, user_);
+        request.messagePack = false;
+    }
     try {
         Json answer = data_->RunProvider(request, user_);
         EXPECT_EQ(textRefusal, "");
         if (textRefusal.empty()) {
             EXPECT_EQ(Json::parse(answerText), answer) << answerText;
+            EXPECT_EQ(Json::from_msgpack(packed), answer) << answerText;
         }
         return answer;
     } catch (const appsrv::Refusal& refusal) {
