@@ -181,11 +181,12 @@ Answer PgRunner::Select(const std::string& sql, const std::vector<BoundValue>& v
         Check(sql, policy);
     Simple("BEGIN READ ONLY");
     try {
-        Simple("SET LOCAL statement_timeout = " + std::to_string(timeoutMs_));
         if (policy.untrusted) {
             SetLocal("vorden.empresas", CompanyList(policy.companies));
             Simple("SET LOCAL ROLE vorden_reader");
         }
+        // The limit is the statement's alone: set just before it, lifted after it.
+        Simple("SET LOCAL statement_timeout = " + std::to_string(timeoutMs_));
         Result result = Run(conn_, sql, values);
         if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
             const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
@@ -198,6 +199,7 @@ Answer PgRunner::Select(const std::string& sql, const std::vector<BoundValue>& v
             throw Refusal("EDatabaseError", "Error en la consulta.",
                           ErrorText(conn_, result.get()));
         }
+        Simple("SET LOCAL statement_timeout = 0");
         Answer answer;
         const int columns = PQnfields(result.get());
         std::vector<unsigned> types;

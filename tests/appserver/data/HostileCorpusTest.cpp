@@ -268,11 +268,13 @@ namespace {
 // A statement that runs past the time limit is stopped with the server's message.
 TEST_P(HostileCorpus, ALongStatementStopsAtTheTimeLimit) {
     appsrv::DataLimits limits;
-    limits.statementTimeoutMs = 1;
+    limits.statementTimeoutMs = 200;
     data_ = appsrv::SuiteData::Open(scratch_->ServerUrl(), false, limits);
     try {
+        // 8^9 rows: seconds on either engine.
         Run("DtsPNmPropa", "SELECT COUNT(*) AS N FROM NM_PROPA A, NM_PROPA B, NM_PROPA C, "
-                           "NM_PROPA D, NM_PROPA E, NM_PROPA F, NM_PROPA G, NM_PROPA H");
+                           "NM_PROPA D, NM_PROPA E, NM_PROPA F, NM_PROPA G, NM_PROPA H, "
+                           "NM_PROPA I");
         ADD_FAILURE() << "la consulta no se detuvo";
     } catch (const appsrv::Refusal& refusal) {
         EXPECT_STREQ(refusal.what(), "La consulta superó el tiempo máximo de ejecución.");

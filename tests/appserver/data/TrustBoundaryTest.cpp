@@ -4,6 +4,7 @@
 #include "AppServer.h"
 #include "DataFixture.h"
 #include "DemoData.h"
+#include "ServerProcess.h"
 #include "SuiteDataAccess.h"
 
 #include <QSqlQuery>
@@ -128,6 +129,27 @@ TEST_P(TrustBoundary, TheCleanUpDeletesOnlyTheSessionUsersRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TrustBoundary, ::testing::Values("SQLite", "PG"), EngineName);
+
+} // namespace
+} // namespace appdata_test
+
+namespace appdata_test {
+namespace {
+
+// The standalone server does not start on a role that reads past row
+// security, and says why.
+TEST(StandaloneServerRole, RefusesToStartAsASuperuser) {
+    ScratchDatabase scratch("PG");
+    if (!scratch.Available())
+        GTEST_SKIP() << "VM_TEST_PG no está definido";
+    scratch.CloseSetup();
+    appsrv::testing::ServerProcess server({"--database", QString::fromStdString(scratch.Url())});
+    EXPECT_FALSE(server.Started());
+    EXPECT_TRUE(server.Output().contains("superusuario")) << server.Output().toStdString();
+    appsrv::testing::ServerProcess proper(
+        {"--database", QString::fromStdString(scratch.ServerUrl())});
+    EXPECT_TRUE(proper.Started()) << proper.Output().toStdString();
+}
 
 } // namespace
 } // namespace appdata_test
