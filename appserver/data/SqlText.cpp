@@ -2,6 +2,9 @@
 
 #include "SuiteData.h"
 
+#include "db/SqlText.h"
+#include "rtl/Exceptions.h"
+
 #include <cctype>
 
 namespace appsrv {
@@ -172,29 +175,12 @@ bool IsPlainIdentifier(const std::string& name) {
 }
 
 std::string ExpandEngineMacros(const std::string& sql, const std::string& engine) {
-    std::string out;
-    std::size_t pos = 0;
-    const std::string upper = UpperAscii(sql);
-    const std::string wanted = UpperAscii(engine);
-    while (true) {
-        const std::size_t open = upper.find("{IF ", pos);
-        if (open == std::string::npos) {
-            out.append(sql, pos, std::string::npos);
-            break;
-        }
-        const std::size_t close = upper.find('}', open);
-        const std::size_t end = close == std::string::npos ? close : upper.find("{FI}", close);
-        if (close == std::string::npos || end == std::string::npos)
-            throw Refused("La consulta tiene una macro {IF ...} sin cerrar con {fi}.");
-        std::string name = upper.substr(open + 4, close - open - 4);
-        while (!name.empty() && IsBlank(name.back()))
-            name.pop_back();
-        out.append(sql, pos, open - pos);
-        if (name == wanted)
-            out.append(sql, close + 1, end - close - 1);
-        pos = end + 4;
+    try {
+        return db::ExpandDriverMacros(QString::fromStdString(sql), QString::fromStdString(engine))
+            .toStdString();
+    } catch (const rtl::EDatabaseError& error) {
+        throw Refusal(error.ClassName(), error.Message().toStdString());
     }
-    return out;
 }
 
 ScannedStatement ScanStatement(const std::string& sql, char markerSymbol) {

@@ -10,6 +10,9 @@
 namespace appsrv {
 
 // "{IF MSSQL}...{fi}": the text inside stays only for the named engine ("SQLite", "PG").
+// The client's direct connection expands with the same code, so both read a
+// statement alike (quotes and comments are text). Throws Refusal for a block
+// without its {fi}.
 std::string ExpandEngineMacros(const std::string& sql, const std::string& engine);
 
 struct ScannedStatement {

@@ -135,6 +135,15 @@ int runEngine(const QString& fileName, std::shared_ptr<MemoryReportData> rows) {
     std::printf("engine: prepared in %lld ms, peak %ld KiB\n",
                 static_cast<long long>(timer.elapsed()), peakKilobytes());
     exportToPdf(report.PreparedPages(), fileName);
+    // What the preview pays to move to another page: reading it from the store.
+    const PreparedPageList& pages = report.PreparedPages().pages;
+    timer.restart();
+    size_t items = 0;
+    const size_t reads = std::min<size_t>(pages.size(), 200);
+    for (size_t i = 0; i < reads; ++i)
+        items += pages[(i * 7919) % pages.size()].items.size();
+    std::printf("engine: a page read from the store in %.3f ms (%zu items read)\n",
+                reads ? double(timer.nsecsElapsed()) / 1e6 / double(reads) : 0.0, items);
     return report.PreparedPages().pageCount();
 }
 
