@@ -22,10 +22,16 @@ namespace {
 
 std::mutex gLogMutex;
 
+// Every request logs a line or two: the whole line goes out in one write
+// (std::cerr writes each piece on its own), composed outside the lock.
 void LogLine(const std::string& line) {
+    std::string text = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toStdString();
+    text.reserve(text.size() + line.size() + 2);
+    text += ' ';
+    text += line;
+    text += '\n';
     std::lock_guard lock(gLogMutex);
-    std::cerr << QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toStdString() << ' '
-              << line << std::endl;
+    std::cerr.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 appsrv::ServerSettings SettingsOf(const appsrv::ServerOptions& o) {
