@@ -367,14 +367,20 @@ void AppendCell(std::string& out, const FieldDef& field, const Cell& cell) {
     }
 }
 
-// {"fields":[...],"rows":[[...]]} as the provider answers it.
-std::string AnswerText(const StoredRows& stored) {
+// The answer's field list, the same in both encodings.
+Json FieldList(const std::vector<FieldDef>& fieldDefs) {
     Json fields = Json::array();
-    for (const FieldDef& field : stored.fields)
+    for (const FieldDef& field : fieldDefs)
         fields.push_back({{"name", field.name},
                           {"type", field.type},
                           {"size", field.size},
                           {"required", field.required}});
+    return fields;
+}
+
+// {"fields":[...],"rows":[[...]]} as the provider answers it.
+std::string AnswerText(const StoredRows& stored) {
+    const Json fields = FieldList(stored.fields);
     std::string out = "{\"fields\":";
     out += fields.dump(-1, ' ', false, Json::error_handler_t::replace);
     out += ",\"rows\":[";
@@ -409,12 +415,7 @@ void PackCell(std::string& out, const FieldDef& field, const Cell& cell) {
 
 // The same answer in MessagePack.
 std::string AnswerPacked(const StoredRows& stored) {
-    Json fields = Json::array();
-    for (const FieldDef& field : stored.fields)
-        fields.push_back({{"name", field.name},
-                          {"type", field.type},
-                          {"size", field.size},
-                          {"required", field.required}});
+    const Json fields = FieldList(stored.fields);
     std::string out;
     PackMapHeader(out, 2);
     PackString(out, "fields");
