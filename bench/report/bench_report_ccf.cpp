@@ -7,7 +7,10 @@
 // "CCF" layout prints (run before and after the report, on a connection opened
 // like the server's).
 //
-//   bench_report_ccf [--database FILE.db] [--embedded-only] [--repeat N]
+//   bench_report_ccf [--database FILE.db] [--embedded-only | --server-only]
+//                    [--ccf-only] [--repeat N]
+// --server-only leaves out the embedded run and the GROUP BY; --ccf-only the
+// "UNI" layout (for profiling one side's per-row requests).
 // Times are the best of N runs (default 3): other work on the machine only
 // ever adds time, so the best run is the closest to the code's own cost.
 // A missing database file is generated first with vnmzelbo-dbgen --bench-one-company.
@@ -105,6 +108,7 @@ double Medir(const std::function<void()>& paso) {
 }
 
 int gRepeticiones = 3;
+bool gSoloCcf = false;
 
 // The best of gRepeticiones runs.
 double Mejor(const std::function<void()>& paso) {
@@ -206,6 +210,14 @@ double Correr(const char* modo, TDtmNmZelbo& m, int empresa, Parametros& forma) 
     const double pdfCcf = Medir([&] { m.frxRNmZelbo->Export(*m.frxPDFExport1); });
     const int paginasCcf = int(m.frxRNmZelbo->Engine().PreparedPages().pages.size());
 
+    std::printf("[%s] selección: %d filas, apertura %.1f ms\n", modo, filas, abrir);
+    std::printf(
+        "[%s] CCF: preparación %.1f ms, %d pedidos (%.2f por fila), PDF %.1f ms, %d páginas\n",
+        modo, ccf, pedidosCcf, filas ? double(pedidosCcf) / filas : 0.0, pdfCcf, paginasCcf);
+    m.QryNmEntid->Close();
+    if (gSoloCcf)
+        return ccf;
+
     db::TParams& p = m.QryRepor1->Params();
     m.QryRepor1->Close();
     p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(qint16(empresa));
@@ -218,14 +230,9 @@ double Correr(const char* modo, TDtmNmZelbo& m, int empresa, Parametros& forma) 
     m.frxPDFExport1->SetFileName(dir.filePath(QStringLiteral("uni.pdf")));
     const double pdfUni = Medir([&] { m.frxRNmZelbo1->Export(*m.frxPDFExport1); });
 
-    std::printf("[%s] selección: %d filas, apertura %.1f ms\n", modo, filas, abrir);
-    std::printf(
-        "[%s] CCF: preparación %.1f ms, %d pedidos (%.2f por fila), PDF %.1f ms, %d páginas\n",
-        modo, ccf, pedidosCcf, filas ? double(pedidosCcf) / filas : 0.0, pdfCcf, paginasCcf);
     std::printf("[%s] UNI: apertura %.1f ms (%d filas), preparación %.1f ms, PDF %.1f ms\n", modo,
                 abrirUni, m.QryRepor1->RecordCount(), uni, pdfUni);
     std::printf("[%s] memoria máxima %ld MB\n", modo, PeakMemoryMb());
-    m.QryNmEntid->Close();
     return ccf;
 }
 
@@ -257,12 +264,17 @@ int main(int argc, char** argv) {
     qputenv("VORDEN_ROOT", raiz.filePath(QStringLiteral("root")).toUtf8());
     QString archivo = raiz.filePath(QStringLiteral("bench.db"));
     bool soloEmbebido = false;
+    bool soloServidor = false;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--database") && i + 1 < argc)
             archivo = QString::fromLocal8Bit(argv[++i]);
         else if (a == QLatin1String("--embedded-only"))
             soloEmbebido = true;
+        else if (a == QLatin1String("--server-only"))
+            soloServidor = true;
+        else if (a == QLatin1String("--ccf-only"))
+            gSoloCcf = true;
         else if (a == QLatin1String("--repeat") && i + 1 < argc)
             gRepeticiones = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
     }
@@ -296,17 +308,21 @@ int main(int argc, char** argv) {
         Variant kind(QStringLiteral("NET")), computer(QStringLiteral("sqlite:") + archivo);
         conexion->AppServer().Call("Set_Appserver", {&kind, &computer});
         const int empresa = Login(*conexion, QStringLiteral("NET"));
-        // The query once before the report too: the report must not pay alone for
-        // reading the file into the cache.
-        const Agrupada antes = ConsultaAgrupada(archivo, empresa, parametros);
-        InformarAgrupada("antes del reporte", antes);
-        const double ultimaCcf = Correr("embebido", *DtmNmZelbo, empresa, parametros);
+        double embebidoCcf = 0;
+        if (!soloServidor) {
+            // The query once before the report too: the report must not pay alone
+            // for reading the file into the cache.
+            const Agrupada antes = ConsultaAgrupada(archivo, empresa, parametros);
+            InformarAgrupada("antes del reporte", antes);
+            embebidoCcf = Correr("embebido", *DtmNmZelbo, empresa, parametros);
 
-        const Agrupada despues = ConsultaAgrupada(archivo, empresa, parametros);
-        InformarAgrupada("después del reporte", despues);
-        std::printf("[consulta] plan: %s\n", qPrintable(despues.plan.join(QStringLiteral("; "))));
-        std::printf("[embebido] CCF / GROUP BY: %.2f veces\n",
-                    ultimaCcf / std::min(antes.ms, despues.ms));
+            const Agrupada despues = ConsultaAgrupada(archivo, empresa, parametros);
+            InformarAgrupada("después del reporte", despues);
+            std::printf("[consulta] plan: %s\n",
+                        qPrintable(despues.plan.join(QStringLiteral("; "))));
+            std::printf("[embebido] CCF / GROUP BY: %.2f veces\n",
+                        embebidoCcf / std::min(antes.ms, despues.ms));
+        }
 
         if (!soloEmbebido) {
             QProcess servidor;
@@ -318,7 +334,10 @@ int main(int argc, char** argv) {
             conexion->SetComputerName(QStringLiteral("127.0.0.1:%1").arg(*puerto));
             conexion->Open();
             Login(*conexion, QStringLiteral("DCOM"));
-            Correr("servidor", *DtmNmZelbo, empresa, parametros);
+            const double servidorCcf = Correr("servidor", *DtmNmZelbo, empresa, parametros);
+            if (embebidoCcf > 0)
+                std::printf("[servidor] CCF servidor / embebido: %.2f veces\n",
+                            servidorCcf / embebidoCcf);
             servidor.terminate();
             servidor.waitForFinished(5000);
         }
