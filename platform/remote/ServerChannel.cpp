@@ -1,10 +1,13 @@
 #include "ServerChannel.h"
 
+#include "HttpConnection_p.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Libraries.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+
+#include <QRegularExpression>
 
 #include <chrono>
 #include <mutex>
@@ -30,9 +33,9 @@ bool RepeatableRequest(const std::string& path, const QString& call) {
 // failure means the server never got the whole request, so it ran nothing; a
 // lost answer only when running it twice is harmless, and only when the
 // connection was cut (a server that let the answer time out is not asked again).
-bool MayRepeat(httplib::Error error, bool repeatable, bool timedOut) {
-    return error == httplib::Error::Write ||
-           (error == httplib::Error::Read && repeatable && !timedOut);
+bool MayRepeat(const http::Reply& reply, bool repeatable) {
+    return reply.failure == http::Failure::Write ||
+           (reply.failure == http::Failure::Read && repeatable && !reply.timedOut);
 }
 
 QString Seconds(std::chrono::milliseconds span) {
@@ -40,25 +43,29 @@ QString Seconds(std::chrono::milliseconds span) {
 }
 
 /// What happened, in the user's words: refused, silent past the timeout, or cut.
-QString Reason(httplib::Error error, bool timedOut, std::chrono::milliseconds answerTimeout) {
-    if (error == httplib::Error::Read && timedOut) {
+QString Reason(const http::Reply& reply, std::chrono::milliseconds answerTimeout) {
+    using http::Failure;
+    if (reply.failure == Failure::Read && reply.timedOut) {
         return QStringLiteral("el servidor no respondió en %1 s").arg(Seconds(answerTimeout));
     }
-    switch (error) {
-    case httplib::Error::Connection:
+    switch (reply.failure) {
+    case Failure::Connection:
         return QStringLiteral("no hay conexión (¿está en marcha el servidor?)");
-    case httplib::Error::Read:
+    case Failure::Read:
         return QStringLiteral("la conexión se cortó mientras se esperaba la respuesta");
-    case httplib::Error::Write:
+    case Failure::Write:
         return QStringLiteral("no se pudo enviar la petición");
-    case httplib::Error::ConnectionTimeout:
+    case Failure::ConnectionTimeout:
         return QStringLiteral("se agotó el tiempo de conexión");
-    case httplib::Error::SSLConnection:
-    case httplib::Error::SSLServerVerification:
+    case Failure::BadAnswer:
+        return QStringLiteral("la respuesta no es HTTP válido");
+    case Failure::Tls:
         return QStringLiteral("falló la conexión segura (TLS)");
-    default:
-        return QString::fromStdString(httplib::to_string(error));
+    case Failure::None:
+    case Failure::Other:
+        break;
     }
+    return QString::fromStdString(reply.detail);
 }
 
 /// A refusal of the transport itself (too large, too busy) still carries the
@@ -81,24 +88,60 @@ QString StatusMeaning(int status) {
     }
 }
 
-class HttpChannel final : public ServerChannel {
+/// Where an address points: "host[:port]", "http://host[:port]" or
+/// "https://host[:port]", the host a name, an IPv4 or a bracketed IPv6 address.
+struct Target {
+    bool secure = false;
+    std::string host;
+    int port = kDefaultPort;
+};
+
+bool ParseTarget(const QString& address, Target& target) {
+    QString rest = address.trimmed();
+    const int schemeEnd = rest.indexOf(QStringLiteral("://"));
+    if (schemeEnd >= 0) {
+        const QString scheme = rest.left(schemeEnd).toLower();
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+            return false;
+        target.secure = scheme == QLatin1String("https");
+        rest = rest.mid(schemeEnd + 3);
+    }
+    if (rest.endsWith('/'))
+        rest.chop(1);
+    QString host;
+    if (rest.startsWith('[')) {
+        const int close = rest.indexOf(']');
+        if (close < 0)
+            return false;
+        host = rest.mid(1, close - 1);
+        rest = rest.mid(close + 1);
+    } else {
+        const int colon = rest.indexOf(':');
+        host = rest.left(colon);
+        rest = colon < 0 ? QString() : rest.mid(colon);
+    }
+    if (host.isEmpty() || host.contains(QRegularExpression(QStringLiteral("[\\s/?#@\\[\\]]"))))
+        return false;
+    if (!rest.isEmpty()) {
+        bool ok = false;
+        const int port = rest.startsWith(':') ? rest.mid(1).toInt(&ok) : 0;
+        if (!ok || port <= 0 || port > 65535)
+            return false;
+        target.port = port;
+    }
+    target.host = host.toStdString();
+    return true;
+}
+
+/// https through the HTTP library.
+class TlsExchange final : public http::Exchange {
 public:
-    HttpChannel(const QString& address, Timeouts timeouts)
-        : m_address(address), m_answerTimeout(std::chrono::milliseconds(timeouts.answerMs)) {
-        QString target = address.trimmed();
-        if (!target.contains(QStringLiteral("://"))) {
-            target = QStringLiteral("http://") + target;
-        }
-        const QString hostPart = target.section(QStringLiteral("://"), 1);
-        if (!hostPart.contains(':')) {
-            target += QStringLiteral(":%1").arg(kDefaultPort);
-        }
-        m_client = std::make_unique<httplib::Client>(target.toStdString());
-        if (!m_client->is_valid()) {
-            throw rtl::Exception(
-                QStringLiteral("Dirección no válida del servidor de aplicaciones: %1")
-                    .arg(address));
-        }
+    TlsExchange(const Target& target, Timeouts timeouts)
+        : m_client(std::make_unique<httplib::Client>(
+              "https://" +
+              (target.host.find(':') != std::string::npos ? "[" + target.host + "]" : target.host) +
+              ":" + std::to_string(target.port))),
+          m_answerTimeout(timeouts.answerMs) {
         m_client->set_keep_alive(true);
         m_client->set_tcp_nodelay(true);
         m_client->set_connection_timeout(timeouts.connectMs / 1000,
@@ -111,51 +154,102 @@ public:
         }
     }
 
+    http::Reply Post(const std::string& path, const std::string& body,
+                     std::string_view contentType) override {
+        const auto sent = std::chrono::steady_clock::now();
+        auto answer = m_client->Post(path, body.data(), body.size(), std::string(contentType));
+        http::Reply reply;
+        if (answer) {
+            reply.status = answer->status;
+            reply.body = std::move(answer->body);
+            return reply;
+        }
+        reply.failure = FailureOf(answer.error());
+        reply.timedOut = answer.error() == httplib::Error::Read &&
+                         std::chrono::steady_clock::now() - sent >= m_answerTimeout;
+        reply.detail = httplib::to_string(answer.error());
+        return reply;
+    }
+
+    void Close() override { m_client->stop(); }
+
+private:
+    static http::Failure FailureOf(httplib::Error error) {
+        switch (error) {
+        case httplib::Error::Connection:
+            return http::Failure::Connection;
+        case httplib::Error::ConnectionTimeout:
+            return http::Failure::ConnectionTimeout;
+        case httplib::Error::Read:
+            return http::Failure::Read;
+        case httplib::Error::Write:
+            return http::Failure::Write;
+        case httplib::Error::SSLConnection:
+        case httplib::Error::SSLServerVerification:
+            return http::Failure::Tls;
+        default:
+            return http::Failure::Other;
+        }
+    }
+
+    std::unique_ptr<httplib::Client> m_client;
+    std::chrono::milliseconds m_answerTimeout;
+};
+
+std::unique_ptr<http::Exchange> MakeExchange(const QString& address, Timeouts timeouts) {
+    Target target;
+    if (!ParseTarget(address, target)) {
+        throw rtl::Exception(
+            QStringLiteral("Dirección no válida del servidor de aplicaciones: %1").arg(address));
+    }
+    if (target.secure)
+        return std::make_unique<TlsExchange>(target, timeouts);
+    return std::make_unique<http::PlainConnection>(target.host, target.port, timeouts);
+}
+
+class HttpChannel final : public ServerChannel {
+public:
+    HttpChannel(const QString& address, Timeouts timeouts)
+        : m_address(address), m_exchange(MakeExchange(address, timeouts)),
+          m_answerTimeout(std::chrono::milliseconds(timeouts.answerMs)) {}
+
     std::string Post(const std::string& path, const std::string& body,
                      const QString& call) override {
         std::lock_guard lock(m_mutex);
         const bool repeatable = RepeatableRequest(path, call);
         if (!repeatable &&
             std::chrono::steady_clock::now() - m_lastUse > kIdleBeforeFreshConnection)
-            m_client->stop(); // closes the idle connection; the request opens a new one
-        auto sent = std::chrono::steady_clock::now();
-        auto answer = m_client->Post(path, body, "application/json");
-        bool timedOut = TimedOut(sent);
+            m_exchange->Close(); // the request opens a new connection
+        http::Reply answer = m_exchange->Post(path, body, "application/json");
         // The server closes a kept-alive connection when it has been idle for its
         // keep-alive timeout; a request sent just then finds it closed.
-        if (!answer && MayRepeat(answer.error(), repeatable, timedOut)) {
-            sent = std::chrono::steady_clock::now();
-            answer = m_client->Post(path, body, "application/json");
-            timedOut = TimedOut(sent);
+        if (answer.failure != http::Failure::None && MayRepeat(answer, repeatable)) {
+            answer = m_exchange->Post(path, body, "application/json");
         }
         m_lastUse = std::chrono::steady_clock::now();
-        if (!answer) {
+        if (answer.failure != http::Failure::None) {
             throw rtl::Exception(
                 QStringLiteral("No se pudo conectar con el servidor de aplicaciones %1 (%2): %3")
-                    .arg(m_address, call, Reason(answer.error(), timedOut, m_answerTimeout)));
+                    .arg(m_address, call, Reason(answer, m_answerTimeout)));
         }
-        if (answer->status != 200 && !CarriesErrorObject(answer->body)) {
-            const QString meaning = StatusMeaning(answer->status);
+        if (answer.status != 200 && !CarriesErrorObject(answer.body)) {
+            const QString meaning = StatusMeaning(answer.status);
             throw rtl::Exception(
                 QStringLiteral(
                     "El servidor de aplicaciones %1 respondió con el estado HTTP %2 (%3)%4")
                     .arg(m_address)
-                    .arg(answer->status)
+                    .arg(answer.status)
                     .arg(call, meaning.isEmpty() ? QString() : QStringLiteral(": ") + meaning));
         }
-        return answer->body;
+        return std::move(answer.body);
     }
 
     QString Describe() const override { return m_address; }
 
 private:
-    bool TimedOut(std::chrono::steady_clock::time_point sent) const {
-        return std::chrono::steady_clock::now() - sent >= m_answerTimeout;
-    }
-
     QString m_address;
     std::mutex m_mutex;
-    std::unique_ptr<httplib::Client> m_client;
+    std::unique_ptr<http::Exchange> m_exchange;
     std::chrono::milliseconds m_answerTimeout;
     std::chrono::steady_clock::time_point m_lastUse;
 };

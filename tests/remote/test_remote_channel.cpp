@@ -1,6 +1,8 @@
 // The HTTP channel over kept-alive connections: a server that closes them
 // (after its keep-alive count, or when one has been idle) loses no request,
-// and a request that may have run is never sent twice unless it only reads.
+// and a request that may have run is never sent twice unless it only reads;
+// answers in every framing HTTP/1.1 allows are read whole, and what is not
+// HTTP is named as such.
 
 #include "AppServer.h"
 #include "FakeData.h"
@@ -21,11 +23,19 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
+
+const std::string kAnswerBody = R"({"result":{"t":"empty"},"args":[]})";
+
+std::string KeptAliveAnswer(const std::string& body = kAnswerBody) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\nConnection: keep-alive\r\n\r\n" + body;
+}
 
 // A loopback HTTP/1.1 server with a script: for each request (its number on
 // its connection, from 0, and its body) it answers, or closes the connection
@@ -34,8 +44,17 @@ namespace {
 class ScriptedServer {
 public:
     using Script = std::function<bool(int onConnection, const std::string& body)>;
+    /// The answer's text as sent, or none to close the connection unanswered.
+    using AnswerScript =
+        std::function<std::optional<std::string>(int onConnection, const std::string& body)>;
 
-    explicit ScriptedServer(Script answers) : m_answers(std::move(answers)) {
+    explicit ScriptedServer(Script answers)
+        : ScriptedServer(AnswerScript([answers](int on, const std::string& body) {
+              return answers(on, body) ? std::optional<std::string>(KeptAliveAnswer())
+                                       : std::nullopt;
+          })) {}
+
+    explicit ScriptedServer(AnswerScript answers) : m_answers(std::move(answers)) {
         m_listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -61,6 +80,12 @@ public:
         return m_bodies;
     }
 
+    int Connections() const { return m_connections; }
+
+    /// Answers go out in pieces this long, a moment apart, so that the
+    /// client reads them in several parts; 0 sends each whole.
+    void SendInPieces(std::size_t bytes) { m_piece = bytes; }
+
 private:
     void Serve() {
         while (!m_stop) {
@@ -68,8 +93,10 @@ private:
             if (poll(&waiting, 1, 50) <= 0)
                 continue;
             const int connection = accept(m_listener, nullptr, nullptr);
-            if (connection >= 0)
+            if (connection >= 0) {
+                ++m_connections;
                 ServeConnection(connection);
+            }
         }
     }
 
@@ -83,17 +110,31 @@ private:
                 std::lock_guard lock(m_mutex);
                 m_bodies.push_back(body);
             }
-            if (!m_answers(index, body))
-                break;
-            const std::string answer = R"({"result":{"t":"empty"},"args":[]})";
-            const std::string text = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                                     "Content-Length: " +
-                                     std::to_string(answer.size()) +
-                                     "\r\nConnection: keep-alive\r\n\r\n" + answer;
-            if (send(connection, text.data(), text.size(), MSG_NOSIGNAL) < 0)
+            const std::optional<std::string> answer = m_answers(index, body);
+            if (!answer || !Send(connection, *answer) || ClosesAfter(*answer))
                 break;
         }
         close(connection);
+    }
+
+    // An answer framed by the close, or that says it closes.
+    static bool ClosesAfter(const std::string& answer) {
+        return answer.find("Connection: close") != std::string::npos ||
+               answer.rfind("HTTP/1.0", 0) == 0 ||
+               (answer.find("Content-Length") == std::string::npos &&
+                answer.find("chunked") == std::string::npos);
+    }
+
+    bool Send(int connection, const std::string& text) {
+        const std::size_t piece = m_piece == 0 ? text.size() : m_piece.load();
+        for (std::size_t at = 0; at < text.size(); at += piece) {
+            if (at > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            const std::size_t size = std::min(piece, text.size() - at);
+            if (send(connection, text.data() + at, size, MSG_NOSIGNAL) < 0)
+                return false;
+        }
+        return true;
     }
 
     bool ReadRequest(int connection, std::string& pending, std::string& body) {
@@ -135,7 +176,9 @@ private:
         return false;
     }
 
-    Script m_answers;
+    AnswerScript m_answers;
+    std::atomic<std::size_t> m_piece{0};
+    std::atomic<int> m_connections{0};
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
@@ -247,6 +290,108 @@ TEST(KeptAliveConnection, AServerClosingEveryFewRequestsLosesNone) {
     EXPECT_EQ(answered, 40);
     http.Stop();
     serving.join();
+}
+
+std::string Chunked(const std::string& body) {
+    std::string text = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                       "Transfer-Encoding: chunked\r\n\r\n";
+    for (std::size_t at = 0; at < body.size(); at += 7) {
+        const std::string part = body.substr(at, 7);
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx", part.size());
+        text += size + std::string(at == 0 ? ";nombre=valor" : "") + "\r\n" + part + "\r\n";
+    }
+    return text + "0\r\nX-Resto: 1\r\n\r\n";
+}
+
+std::string Headed(const std::string& head, const std::string& body = kAnswerBody) {
+    return head + "\r\n\r\n" + body;
+}
+
+struct Framing {
+    const char* name;
+    std::string answer;    // as the server sends it
+    std::size_t piece;     // sent in pieces this long (0: whole)
+    std::string body;      // what the channel hands back
+    int connectionsForTwo; // connections two requests take
+};
+
+void PrintTo(const Framing& framing, std::ostream* out) {
+    *out << framing.name;
+}
+
+const std::string kLargeBody = "{\"result\":\"" + std::string(3'000'000, 'x') + "\"}";
+
+class AnswerFraming : public ::testing::TestWithParam<Framing> {};
+
+TEST_P(AnswerFraming, TheWholeBodyIsRead) {
+    const Framing& c = GetParam();
+    ScriptedServer server(ScriptedServer::AnswerScript(
+        [&c](int, const std::string&) { return std::optional<std::string>(c.answer); }));
+    server.SendInPieces(c.piece);
+    auto channel = remote::MakeHttpChannel(server.Address(), remote::DefaultTimeouts());
+    for (int i = 0; i < 2; ++i) {
+        const std::string body = channel->Post("/provider", "{}", QStringLiteral("DtsGnEmpre"));
+        EXPECT_EQ(body.size(), c.body.size());
+        EXPECT_TRUE(body == c.body) << body.substr(0, 200);
+    }
+    EXPECT_EQ(server.Connections(), c.connectionsForTwo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AnswerFraming,
+    ::testing::Values(
+        Framing{"ContentLength", KeptAliveAnswer(), 0, kAnswerBody, 1},
+        Framing{"ContentLengthInPieces", KeptAliveAnswer(), 5, kAnswerBody, 1},
+        Framing{"Chunked", Chunked(kAnswerBody), 3, kAnswerBody, 1},
+        Framing{"UpToTheClose", Headed("HTTP/1.1 200 OK\r\nContent-Type: application/json"), 4,
+                kAnswerBody, 2},
+        Framing{"SaysItCloses",
+                Headed("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " +
+                       std::to_string(kAnswerBody.size())),
+                0, kAnswerBody, 2},
+        Framing{"OldVersion",
+                Headed("HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(kAnswerBody.size())),
+                0, kAnswerBody, 2},
+        Framing{"AfterAContinue", "HTTP/1.1 100 Continue\r\n\r\n" + KeptAliveAnswer(), 0,
+                kAnswerBody, 1},
+        Framing{"LargeInPieces", KeptAliveAnswer(kLargeBody), 65536, kLargeBody, 1}),
+    [](const ::testing::TestParamInfo<Framing>& info) { return info.param.name; });
+
+TEST(AnswerFraming, WhatIsNotHttpIsNamedSo) {
+    for (const std::string& answer :
+         {std::string("SSH-2.0-OpenSSH_9.2\r\n\r\n"),
+          Headed("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked", "zz\r\n{}\r\n0\r\n\r\n"),
+          Headed("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3", "{}")}) {
+        ScriptedServer server(ScriptedServer::AnswerScript(
+            [&answer](int, const std::string&) { return std::optional<std::string>(answer); }));
+        auto channel = remote::MakeHttpChannel(server.Address(), remote::DefaultTimeouts());
+        try {
+            channel->Post("/call", "{}", QStringLiteral("ProgramLogin"));
+            ADD_FAILURE() << "se aceptó: " << answer;
+        } catch (const rtl::Exception& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("la respuesta no es HTTP válido")))
+                << e.Message().toStdString();
+        }
+    }
+}
+
+TEST(ServerAddress, OnlyHttpAddressesAreTaken) {
+    for (const char* good : {"127.0.0.1", "127.0.0.1:8211", "http://localhost:1",
+                             "HTTPS://servidor:443", "[::1]:8211", "servidor/"}) {
+        EXPECT_NO_THROW(remote::MakeHttpChannel(QString::fromLatin1(good), {})) << good;
+    }
+    for (const char* bad :
+         {"ftp://servidor", "servidor:puerto", "servidor:70000", "", "[::1", "http://"}) {
+        try {
+            remote::MakeHttpChannel(QString::fromLatin1(bad), {});
+            ADD_FAILURE() << "se aceptó " << bad;
+        } catch (const rtl::Exception& e) {
+            EXPECT_TRUE(e.Message().contains(
+                QStringLiteral("Dirección no válida del servidor de aplicaciones")))
+                << e.Message().toStdString();
+        }
+    }
 }
 
 } // namespace
