@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace appsrv {
@@ -108,12 +109,25 @@ void SkipSpace(std::string_view text, std::size_t& at) {
 }
 
 /// The contents of the string starting at `at` (a quote); `at` ends past it.
+// A request's statement text runs to hundreds of characters: the quote is
+// looked for with memchr, and escapes only between here and that quote.
 std::string_view ReadString(std::string_view text, std::size_t& at) {
     const std::size_t start = ++at;
-    while (at < text.size() && text[at] != '"') {
-        at += text[at] == '\\' ? 2 : 1;
+    for (;;) {
+        const std::size_t quote = text.find('"', at);
+        const std::size_t end = quote == std::string_view::npos ? text.size() : quote;
+        const std::size_t escape = text.substr(at, end - at).find('\\');
+        if (escape == std::string_view::npos) {
+            at = end;
+            break;
+        }
+        at += escape + 2; // the escaped character, a quote maybe, is skipped
+        if (at >= text.size()) {
+            at = text.size();
+            break;
+        }
     }
-    const std::string_view contents = text.substr(start, std::min(at, text.size()) - start);
+    const std::string_view contents = text.substr(start, at - start);
     ++at;
     return contents;
 }
@@ -388,6 +402,14 @@ struct Exchange {
     std::atomic<bool> ready{false};
     std::uint64_t kind = 0; // RequestCosts key
     Clock::time_point start = Clock::now();
+    // What its log line tells, written once the answer has gone out: the
+    // client does not wait for the log.
+    struct Ran {
+        std::size_t bodyBytes = 0;
+        std::size_t answerBytes = 0;
+        long long ms = 0;
+    };
+    std::optional<Ran> ran;
 };
 
 /// The client address of the exchange's connection.
@@ -498,7 +520,7 @@ struct HttpTransport::Impl {
             const auto start = Clock::now();
             exchange.answer = server.Handle(exchange.path, exchange.body, PeerOf(exchange));
             costs.RanInline(exchange.kind, Clock::now() - start);
-            LogExchange(exchange);
+            NoteRan(exchange);
             std::string().swap(exchange.body);
             return Answer(connection, exchange, MHD_HTTP_OK, std::move(exchange.answer));
         }
@@ -529,24 +551,29 @@ struct HttpTransport::Impl {
             const auto start = Clock::now();
             exchange.answer = server.Handle(exchange.path, exchange.body, PeerOf(exchange));
             costs.RanInWorker(exchange.kind, Clock::now() - start);
-            LogExchange(exchange);
+            NoteRan(exchange);
         }
         std::string().swap(exchange.body);
         exchange.ready = true;
         MHD_resume_connection(exchange.connection);
     }
 
+    static void NoteRan(Exchange& exchange) {
+        exchange.ran = Exchange::Ran{
+            exchange.body.size(), exchange.answer.size(),
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - exchange.start)
+                .count()};
+    }
+
     void LogExchange(const Exchange& exchange) const {
-        if (!options.log) {
+        if (!options.log || !exchange.ran) {
             return;
         }
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - exchange.start)
-                .count();
         options.log("POST " + exchange.path + " de " +
                     (exchange.state ? exchange.state->address : std::string("?")) + " " +
-                    std::to_string(exchange.body.size()) + "B -> " +
-                    std::to_string(exchange.answer.size()) + "B " + std::to_string(ms) + "ms");
+                    std::to_string(exchange.ran->bodyBytes) + "B -> " +
+                    std::to_string(exchange.ran->answerBytes) + "B " +
+                    std::to_string(exchange.ran->ms) + "ms");
     }
 
     MHD_Result OnRequest(MHD_Connection* connection, const char* url, const char* method,
@@ -620,6 +647,9 @@ struct HttpTransport::Impl {
         auto* exchange = static_cast<Exchange*>(*context);
         if (exchange && exchange->state) {
             exchange->state->Enter(Phase::Idle);
+        }
+        if (exchange) {
+            LogExchange(*exchange);
         }
         delete exchange;
         *context = nullptr;

@@ -8,24 +8,42 @@
 #include "SuiteDataAccess.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
+#include <time.h>
 
 namespace {
 
 std::mutex gLogMutex;
 
+// The local time as "2026-12-29T21:51:43.068". localtime_r reads the time zone
+// once per process; QDateTime::currentDateTime looks at /etc/localtime again
+// on every call, which cost more than the rest of a small request's line.
+std::string LocalStamp() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    char text[32];
+    const int size =
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03ld",
+                      local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                      local.tm_min, local.tm_sec, now.tv_nsec / 1000000);
+    return std::string(text, static_cast<std::size_t>(std::max(0, size)));
+}
+
 // Every request logs a line or two: the whole line goes out in one write
 // (std::cerr writes each piece on its own), composed outside the lock.
 void LogLine(const std::string& line) {
-    std::string text = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toStdString();
+    std::string text = LocalStamp();
     text.reserve(text.size() + line.size() + 2);
     text += ' ';
     text += line;
