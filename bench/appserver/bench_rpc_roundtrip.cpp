@@ -1,8 +1,11 @@
 // Round trips to the standalone application server on loopback: a small
-// provider request over one keep-alive connection, the same with 8 clients at
-// once, and a 10,000-row provider answer (time and size).
+// provider request over one keep-alive connection (with the HTTP library's
+// client and with the module's own channel), the same with 8 clients at once,
+// and a 10,000-row provider answer (time and size).
 
 #include "ServerProcess.h"
+
+#include "remote/ServerChannel.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -106,6 +109,29 @@ void BM_SmallProviderRoundTrip(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SmallProviderRoundTrip)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The same request through the channel the module's connection uses.
+void BM_SmallProviderRoundTripModuleChannel(benchmark::State& state) {
+    if (!Server().error.empty()) {
+        state.SkipWithError(Server().error.c_str());
+        return;
+    }
+    auto client = Server().Client();
+    const std::string body = CompanyRequest(Server().Login(*client));
+    auto channel = remote::MakeHttpChannel(
+        QStringLiteral("127.0.0.1:%1").arg(Server().server->Port()), remote::DefaultTimeouts());
+    for (auto _ : state) {
+        const std::string answer = channel->Post("/provider", body, QStringLiteral("DtsGnEmpre"));
+        if (answer.find("\"error\"") != std::string::npos) {
+            state.SkipWithError("el proveedor no respondió");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SmallProviderRoundTripModuleChannel)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

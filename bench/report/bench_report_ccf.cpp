@@ -37,6 +37,7 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -98,6 +99,27 @@ int Pedidos(TDtmNmZelbo& m) {
          {m.QryNmEntid, m.QryNmPropa, m.QryCantEmple, m.QryNroEmple, m.QryRepor1, m.QryGnEmpre})
         total += ds->ProviderRequestCount();
     return total;
+}
+
+// Processor time (user + system) of this process, and of another one by its
+// /proc entry (the server's; 0 when there is none), in ms.
+double CpuMs() {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return (uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) * 1e3 +
+           (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e3;
+}
+
+double CpuMsOf(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return 0;
+    // Fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> campos = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (campos.size() < 13)
+        return 0;
+    return (campos[11].toDouble() + campos[12].toDouble()) * 1e3 / sysconf(_SC_CLK_TCK);
 }
 
 double Medir(const std::function<void()>& paso) {
@@ -186,7 +208,8 @@ void InformarAgrupada(const char* momento, const Agrupada& a) {
 }
 
 // One run of both layouts; answers the "CCF" preparation time.
-double Correr(const char* modo, TDtmNmZelbo& m, int empresa, Parametros& forma) {
+double Correr(const char* modo, TDtmNmZelbo& m, int empresa, Parametros& forma,
+              qint64 servidor = 0) {
     vcl::Application().Tag = empresa; // the company every company-keyed parameter reads
     m.QryGnEmpre->Close();
     m.QryGnEmpre->Params()
@@ -204,7 +227,14 @@ double Correr(const char* modo, TDtmNmZelbo& m, int empresa, Parametros& forma) 
     const int filas = m.QryNmEntid->RecordCount();
     double ccf = Medir([&] { m.frxRNmZelbo->PrepareReport(); });
     const int pedidosCcf = Pedidos(m) - antes; // of one run
+    const double cpuAntes = CpuMs(), cpuServidorAntes = CpuMsOf(servidor);
+    QElapsedTimer reloj;
+    reloj.start();
     ccf = std::min(ccf, Mejor([&] { m.frxRNmZelbo->PrepareReport(); }));
+    const double relojMs = reloj.nsecsElapsed() / 1e6;
+    const double pedidos = double(pedidosCcf) * gRepeticiones;
+    const double cpuPorPedido = (CpuMs() - cpuAntes) * 1e3 / pedidos;
+    const double cpuServidorPorPedido = (CpuMsOf(servidor) - cpuServidorAntes) * 1e3 / pedidos;
     QTemporaryDir dir;
     m.frxPDFExport1->SetFileName(dir.filePath(QStringLiteral("ccf.pdf")));
     const double pdfCcf = Medir([&] { m.frxRNmZelbo->Export(*m.frxPDFExport1); });
@@ -214,6 +244,11 @@ double Correr(const char* modo, TDtmNmZelbo& m, int empresa, Parametros& forma) 
     std::printf(
         "[%s] CCF: preparación %.1f ms, %d pedidos (%.2f por fila), PDF %.1f ms, %d páginas\n",
         modo, ccf, pedidosCcf, filas ? double(pedidosCcf) / filas : 0.0, pdfCcf, paginasCcf);
+    std::printf("[%s] CCF: por pedido %.0f µs de reloj, procesador %.0f µs aquí", modo,
+                relojMs * 1e3 / pedidos, cpuPorPedido);
+    if (servidor > 0)
+        std::printf(", %.0f µs en el servidor", cpuServidorPorPedido);
+    std::printf(" (media de %d corridas)\n", gRepeticiones);
     m.QryNmEntid->Close();
     if (gSoloCcf)
         return ccf;
@@ -334,7 +369,8 @@ int main(int argc, char** argv) {
             conexion->SetComputerName(QStringLiteral("127.0.0.1:%1").arg(*puerto));
             conexion->Open();
             Login(*conexion, QStringLiteral("DCOM"));
-            const double servidorCcf = Correr("servidor", *DtmNmZelbo, empresa, parametros);
+            const double servidorCcf =
+                Correr("servidor", *DtmNmZelbo, empresa, parametros, servidor.processId());
             if (embebidoCcf > 0)
                 std::printf("[servidor] CCF servidor / embebido: %.2f veces\n",
                             servidorCcf / embebidoCcf);
