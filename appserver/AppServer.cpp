@@ -131,34 +131,34 @@ bool ProfileGivesAccess(const std::string& profile) {
 }
 
 AppServer::AppServer(ServerSettings settings, DataOpener opener)
-    : settings_(std::move(settings)), opener_(std::move(opener)), sessions_(settings_.idleExpiry),
-      throttle_(settings_.loginThrottle) {
-    target_.store(std::make_shared<const Target>());
+    : m_settings(std::move(settings)), m_opener(std::move(opener)),
+      m_sessions(m_settings.idleExpiry), m_throttle(m_settings.loginThrottle) {
+    m_target.store(std::make_shared<const Target>());
 }
 
 AppServer::~AppServer() = default;
 
 void AppServer::Log(const std::string& line) const {
-    if (settings_.log) {
-        settings_.log(line);
+    if (m_settings.log) {
+        m_settings.log(line);
     }
 }
 
 std::shared_ptr<const AppServer::Target> AppServer::CurrentTarget() const {
-    return target_.load();
+    return m_target.load();
 }
 
 void AppServer::UseDatabase(const std::string& url) {
-    auto data = opener_ ? opener_(url) : nullptr;
+    auto data = m_opener ? m_opener(url) : nullptr;
     if (!data) {
         throw ServerError("EDatabaseError", "No se pudo abrir la base de datos del servidor.");
     }
-    if (settings_.durableSessions) {
-        sessions_.UseStore(data->SessionStorage());
+    if (m_settings.durableSessions) {
+        m_sessions.UseStore(data->SessionStorage());
     }
     auto target = std::make_shared<Target>();
     target->data = std::move(data);
-    target_.store(std::move(target));
+    m_target.store(std::move(target));
 }
 
 std::shared_ptr<DataAccess> AppServer::Data() {
@@ -166,7 +166,7 @@ std::shared_ptr<DataAccess> AppServer::Data() {
     if (target->data) {
         return target->data;
     }
-    if (!settings_.setAppserverChoosesData) {
+    if (!m_settings.setAppserverChoosesData) {
         throw ServerError("EDatabaseError",
                           "El servidor de aplicaciones no tiene una base de datos configurada.");
     }
@@ -180,10 +180,10 @@ std::string AppServer::Handle(const std::string& path, const std::string& body,
                               const std::string& peer) {
     Json request;
     try {
-        CheckRequestText(body, settings_.limits);
+        CheckRequestText(body, m_settings.limits);
         request = Json::parse(body);
         if (request.is_object() && path == "/provider") {
-            CheckProviderRequest(request, settings_.limits);
+            CheckProviderRequest(request, m_settings.limits);
         }
     } catch (const ServerError& e) {
         return ErrorObject(e.errorClass, e.what())
@@ -236,7 +236,7 @@ Json AppServer::Dispatch(const std::string& path, const Json& request, const std
 }
 
 Session AppServer::RequireSession(const std::string& token, const std::string& what) {
-    auto session = sessions_.Find(token);
+    auto session = m_sessions.Find(token);
     if (!session) {
         throw ServerError("EAccessDenied",
                           "Sesión no válida o vencida: inicie sesión de nuevo (" + what + ").");
@@ -281,7 +281,7 @@ Json AppServer::HandleCall(const Json& incoming, const std::string& peer) {
 }
 
 Json AppServer::SetAppserver(Json& args) {
-    if (!settings_.setAppserverChoosesData) {
+    if (!m_settings.setAppserverChoosesData) {
         return wire::Empty(); // a network client never repoints the server's database
     }
     const std::string kind = Trimmed(TextArgument(args[0], "Set_Appserver"));
@@ -301,8 +301,8 @@ Json AppServer::SetAppserver(Json& args) {
         throw ServerError("Exception", "Servidor de aplicaciones no válido: " + computer);
     }
     auto target = std::make_shared<Target>();
-    target->forward = std::make_shared<RemoteForwarder>(computer, settings_.forwardTimeoutMs);
-    target_.store(std::move(target));
+    target->forward = std::make_shared<RemoteForwarder>(computer, m_settings.forwardTimeoutMs);
+    m_target.store(std::move(target));
     return wire::Empty();
 }
 
@@ -329,7 +329,7 @@ Json AppServer::ProgramLogin(Json& args, Json& answer, const std::string& peer) 
         return fail("No se indicó la contraseña del usuario " + user + ".");
     }
     const auto keys = LoginThrottle::Keys(user, peer);
-    if (const auto wait = throttle_.Closed(keys)) {
+    if (const auto wait = m_throttle.Closed(keys)) {
         Log("login frenado usuario=" + user);
         const auto seconds = std::max<long long>(1, (wait->count() + 999) / 1000);
         return fail("Demasiados intentos de ingreso fallidos. Espere " + std::to_string(seconds) +
@@ -341,11 +341,11 @@ Json AppServer::ProgramLogin(Json& args, Json& answer, const std::string& peer) 
     const bool valid = data->CheckPassword(user, password);
     const auto account = valid ? data->FindUser(user) : std::nullopt;
     if (!account) {
-        throttle_.Failed(keys);
+        m_throttle.Failed(keys);
         Log("login rechazado usuario=" + user);
         return fail("Usuario o contraseña no válidos.");
     }
-    throttle_.Succeeded(keys);
+    m_throttle.Succeeded(keys);
     const auto companies = data->UserCompanies(account->code);
     args[1] = LoginAnswer(*data, *account, companies);
     args[2] = wire::Str("");
@@ -361,11 +361,11 @@ Json AppServer::ProgramLogin(Json& args, Json& answer, const std::string& peer) 
         for (const auto& company : companies) {
             session.companies.push_back(company.first);
         }
-        answer["session"] = sessions_.Open(std::move(session));
+        answer["session"] = m_sessions.Open(std::move(session));
     } else {
         Log("login sin acceso usuario=" + account->code);
     }
-    return wire::I4(settings_.launchMarkerRequired ? 2 : 0);
+    return wire::I4(m_settings.launchMarkerRequired ? 2 : 0);
 }
 
 Json AppServer::LoginAnswer(DataAccess& data, const UserAccount& account,
@@ -376,7 +376,7 @@ Json AppServer::LoginAnswer(DataAccess& data, const UserAccount& account,
         codes.push_back(std::to_string(code));
         names.push_back(Trimmed(name));
     }
-    const QString today = QDate::currentDate().toString(QtDateFormat(settings_.shortDateFormat));
+    const QString today = QDate::currentDate().toString(QtDateFormat(m_settings.shortDateFormat));
     std::vector<Json> items = {
         wire::Str(data.EngineName()),
         wire::Str(data.DatabaseName()),
@@ -387,13 +387,13 @@ Json AppServer::LoginAnswer(DataAccess& data, const UserAccount& account,
         wire::Bool(!companies.empty()),
         wire::Str(CommaText(codes)),
         wire::Str(CommaText(names)),
-        wire::Str(settings_.version),
+        wire::Str(m_settings.version),
         wire::Str(today.toStdString()),
         wire::Str(account.profile),
-        wire::I4(static_cast<long long>(settings_.idleExpiry.count() / 60)),
-        wire::Str(settings_.shortDateFormat),
-        wire::I2(settings_.threadCount),
-        wire::Bool(settings_.trace),
+        wire::I4(static_cast<long long>(m_settings.idleExpiry.count() / 60)),
+        wire::Str(m_settings.shortDateFormat),
+        wire::I2(m_settings.threadCount),
+        wire::Bool(m_settings.trace),
     };
     return wire::Array(std::move(items));
 }
@@ -411,7 +411,7 @@ Json AppServer::AsignaEmpresa(const Session& session, const std::string& token, 
                                                " no está autorizada para el usuario " +
                                                session.user);
     }
-    sessions_.SetCurrentCompany(token, static_cast<int>(*company));
+    m_sessions.SetCurrentCompany(token, static_cast<int>(*company));
     return wire::Empty();
 }
 

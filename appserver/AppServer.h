@@ -52,7 +52,7 @@ public:
 
     /// Opens the data at url now ("" = embedded default database).
     void UseDatabase(const std::string& url);
-    SessionTable& Sessions() { return sessions_; }
+    SessionTable& Sessions() { return m_sessions; }
 
 private:
     struct Target {
@@ -79,11 +79,11 @@ private:
     std::shared_ptr<const Target> CurrentTarget() const;
     void Log(const std::string& line) const;
 
-    ServerSettings settings_;
-    DataOpener opener_;
-    SessionTable sessions_;
-    LoginThrottle throttle_;
-    std::atomic<std::shared_ptr<const Target>> target_;
+    ServerSettings m_settings;
+    DataOpener m_opener;
+    SessionTable m_sessions;
+    LoginThrottle m_throttle;
+    std::atomic<std::shared_ptr<const Target>> m_target;
 };
 
 /// Comma text as the client's string lists read it: items with blanks,

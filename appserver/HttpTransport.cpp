@@ -20,12 +20,12 @@ namespace appsrv {
 
 namespace http {
 
-WorkerPool::WorkerPool(std::size_t threads, std::size_t maxQueued) : maxQueued_(maxQueued) {
+WorkerPool::WorkerPool(std::size_t threads, std::size_t maxQueued) : m_maxQueued(maxQueued) {
     for (std::size_t i = 0; i < threads; ++i) {
-        workers_.push_back(std::make_unique<Worker>());
+        m_workers.push_back(std::make_unique<Worker>());
     }
-    for (auto& worker : workers_) {
-        threads_.emplace_back([this, w = worker.get()] { Run(*w); });
+    for (auto& worker : m_workers) {
+        m_threads.emplace_back([this, w = worker.get()] { Run(*w); });
     }
 }
 
@@ -36,19 +36,19 @@ WorkerPool::~WorkerPool() {
 bool WorkerPool::Submit(Job job, bool urgent) {
     Worker* worker = nullptr;
     {
-        std::lock_guard lock(mutex_);
-        if (stopping_) {
+        std::lock_guard lock(m_mutex);
+        if (m_stopping) {
             return false;
         }
-        if (idle_.empty()) {
-            if (urgent_.size() + queue_.size() >= maxQueued_) {
+        if (m_idle.empty()) {
+            if (m_urgent.size() + m_queue.size() >= m_maxQueued) {
                 return false;
             }
-            (urgent ? urgent_ : queue_).push_back(std::move(job));
+            (urgent ? m_urgent : m_queue).push_back(std::move(job));
             return true;
         }
-        worker = idle_.back();
-        idle_.pop_back();
+        worker = m_idle.back();
+        m_idle.pop_back();
         worker->job = std::move(job);
     }
     worker->wake.notify_one();
@@ -57,42 +57,42 @@ bool WorkerPool::Submit(Job job, bool urgent) {
 
 void WorkerPool::Stop() {
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
     }
-    for (auto& worker : workers_) {
+    for (auto& worker : m_workers) {
         worker->wake.notify_one();
     }
-    for (auto& thread : threads_) {
+    for (auto& thread : m_threads) {
         thread.join();
     }
-    threads_.clear();
+    m_threads.clear();
 }
 
 void WorkerPool::Run(Worker& self) {
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(m_mutex);
     for (;;) {
         Job job;
         if (self.job) {
             job = std::move(self.job);
             self.job = nullptr;
-        } else if (!urgent_.empty()) {
-            job = std::move(urgent_.front());
-            urgent_.pop_front();
-        } else if (!queue_.empty()) {
-            job = std::move(queue_.front());
-            queue_.pop_front();
-        } else if (stopping_) {
+        } else if (!m_urgent.empty()) {
+            job = std::move(m_urgent.front());
+            m_urgent.pop_front();
+        } else if (!m_queue.empty()) {
+            job = std::move(m_queue.front());
+            m_queue.pop_front();
+        } else if (m_stopping) {
             return;
         } else {
-            idle_.push_back(&self);
-            self.wake.wait(lock, [&] { return self.job != nullptr || stopping_; });
+            m_idle.push_back(&self);
+            self.wake.wait(lock, [&] { return self.job != nullptr || m_stopping; });
             if (!self.job) {
-                std::erase(idle_, &self);
+                std::erase(m_idle, &self);
             }
             continue;
         }
-        const bool stopping = stopping_;
+        const bool stopping = m_stopping;
         lock.unlock();
         job(stopping);
         lock.lock();
@@ -211,26 +211,26 @@ bool RequestCosts::Quick(std::uint64_t key) {
     if (key == 0) {
         return false;
     }
-    std::lock_guard lock(mutex_);
-    const auto it = quick_.find(key);
-    return it != quick_.end() && it->second;
+    std::lock_guard lock(m_mutex);
+    const auto it = m_quick.find(key);
+    return it != m_quick.end() && it->second;
 }
 
 void RequestCosts::RanInWorker(std::uint64_t key, Clock::duration took) {
     if (key == 0) {
         return;
     }
-    std::lock_guard lock(mutex_);
-    if (quick_.size() >= kMaxKinds) {
-        quick_.clear(); // forget and learn again rather than grow
+    std::lock_guard lock(m_mutex);
+    if (m_quick.size() >= kMaxKinds) {
+        m_quick.clear(); // forget and learn again rather than grow
     }
-    quick_[key] = took <= kQuickRun;
+    m_quick[key] = took <= kQuickRun;
 }
 
 void RequestCosts::RanInline(std::uint64_t key, Clock::duration took) {
     if (took > kSlowRun) {
-        std::lock_guard lock(mutex_);
-        quick_[key] = false;
+        std::lock_guard lock(m_mutex);
+        m_quick[key] = false;
     }
 }
 
@@ -243,8 +243,8 @@ void ConnectionState::Enter(Phase next) {
 ConnectionWatch::ConnectionWatch(std::chrono::seconds requestTimeout,
                                  std::chrono::seconds keepAlive,
                                  std::function<void(const std::string&)> log)
-    : requestTimeout_(requestTimeout), keepAlive_(keepAlive), log_(std::move(log)) {
-    thread_ = std::thread([this] { Run(); });
+    : m_requestTimeout(requestTimeout), m_keepAlive(keepAlive), m_log(std::move(log)) {
+    m_thread = std::thread([this] { Run(); });
 }
 
 ConnectionWatch::~ConnectionWatch() {
@@ -252,31 +252,31 @@ ConnectionWatch::~ConnectionWatch() {
 }
 
 void ConnectionWatch::Add(ConnectionState* state) {
-    std::lock_guard lock(mutex_);
-    connections_.insert(state);
+    std::lock_guard lock(m_mutex);
+    m_connections.insert(state);
 }
 
 void ConnectionWatch::Remove(ConnectionState* state) {
-    std::lock_guard lock(mutex_);
-    connections_.erase(state);
+    std::lock_guard lock(m_mutex);
+    m_connections.erase(state);
 }
 
 void ConnectionWatch::Stop() {
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
     }
-    wake_.notify_all();
-    if (thread_.joinable()) {
-        thread_.join();
+    m_wake.notify_all();
+    if (m_thread.joinable()) {
+        m_thread.join();
     }
 }
 
 void ConnectionWatch::Run() {
-    std::unique_lock lock(mutex_);
-    while (!stopping_) {
-        wake_.wait_for(lock, std::chrono::milliseconds(250));
-        if (!stopping_) {
+    std::unique_lock lock(m_mutex);
+    while (!m_stopping) {
+        m_wake.wait_for(lock, std::chrono::milliseconds(250));
+        if (!m_stopping) {
             CutOverdue(Clock::now());
         }
     }
@@ -295,19 +295,19 @@ bool ConnectionWatch::StillSamePeer(const ConnectionState& state) {
 }
 
 void ConnectionWatch::CutOverdue(Clock::time_point now) {
-    for (ConnectionState* state : connections_) {
+    for (ConnectionState* state : m_connections) {
         const Phase phase = state->phase;
         const auto since = Clock::time_point(Clock::duration(state->since.load()));
-        const bool overdue = (phase == Phase::Receiving && now - since > requestTimeout_) ||
-                             (phase == Phase::Idle && now - since > keepAlive_);
+        const bool overdue = (phase == Phase::Receiving && now - since > m_requestTimeout) ||
+                             (phase == Phase::Idle && now - since > m_keepAlive);
         if (!overdue || state->fd < 0 || !StillSamePeer(*state)) {
             continue;
         }
         shutdown(state->fd, SHUT_RDWR);
         state->fd = -1; // cut once
-        if (phase == Phase::Receiving && log_) {
-            log_("conexión de " + state->address + " cortada: la petición no llegó completa en " +
-                 std::to_string(requestTimeout_.count()) + " s");
+        if (phase == Phase::Receiving && m_log) {
+            m_log("conexión de " + state->address + " cortada: la petición no llegó completa en " +
+                  std::to_string(m_requestTimeout.count()) + " s");
         }
     }
 }
@@ -722,14 +722,14 @@ void HttpTransport::Impl::ShutDown() {
 }
 
 HttpTransport::HttpTransport(AppServer& server, ListenOptions options)
-    : impl_(std::make_unique<Impl>(server, std::move(options))) {}
+    : m_impl(std::make_unique<Impl>(server, std::move(options))) {}
 
 HttpTransport::~HttpTransport() {
-    impl_->ShutDown();
+    m_impl->ShutDown();
 }
 
 bool HttpTransport::Bind(std::string& reason) {
-    const auto& o = impl_->options;
+    const auto& o = m_impl->options;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -742,14 +742,14 @@ bool HttpTransport::Bind(std::string& reason) {
         reason = "no se pudo resolver la dirección de escucha " + o.host;
         return false;
     }
-    const bool started = impl_->Start(found->ai_addr, found->ai_family == AF_INET6, reason);
+    const bool started = m_impl->Start(found->ai_addr, found->ai_family == AF_INET6, reason);
     freeaddrinfo(found);
     if (!started) {
         return false;
     }
-    const MHD_DaemonInfo* info = MHD_get_daemon_info(impl_->daemon, MHD_DAEMON_INFO_BIND_PORT);
-    port_ = info ? info->port : 0;
-    if (port_ <= 0) {
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(m_impl->daemon, MHD_DAEMON_INFO_BIND_PORT);
+    m_port = info ? info->port : 0;
+    if (m_port <= 0) {
         reason = "no se pudo escuchar en " + o.host + ":" + std::to_string(o.port);
         return false;
     }
@@ -758,18 +758,18 @@ bool HttpTransport::Bind(std::string& reason) {
 
 void HttpTransport::Serve() {
     {
-        std::unique_lock lock(impl_->stopMutex);
-        impl_->stopWake.wait(lock, [this] { return impl_->stopRequested; });
+        std::unique_lock lock(m_impl->stopMutex);
+        m_impl->stopWake.wait(lock, [this] { return m_impl->stopRequested; });
     }
-    impl_->ShutDown();
+    m_impl->ShutDown();
 }
 
 void HttpTransport::Stop() {
     {
-        std::lock_guard lock(impl_->stopMutex);
-        impl_->stopRequested = true;
+        std::lock_guard lock(m_impl->stopMutex);
+        m_impl->stopRequested = true;
     }
-    impl_->stopWake.notify_all();
+    m_impl->stopWake.notify_all();
 }
 
 } // namespace appsrv

@@ -56,13 +56,13 @@ public:
     void Serve();
     /// Finishes the requests being run, then closes every connection.
     void Stop();
-    int Port() const { return port_; }
+    int Port() const { return m_port; }
 
     struct Impl; // reached by the library's callbacks, defined in the .cpp only
 
 private:
-    std::unique_ptr<Impl> impl_;
-    int port_ = 0;
+    std::unique_ptr<Impl> m_impl;
+    int m_port = 0;
 };
 
 } // namespace appsrv

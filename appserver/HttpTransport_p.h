@@ -51,14 +51,14 @@ private:
     };
     void Run(Worker& self);
 
-    std::size_t maxQueued_;
-    std::mutex mutex_;
-    std::deque<Job> urgent_; // taken first
-    std::deque<Job> queue_;
-    std::vector<Worker*> idle_; // the last one idled on top
-    bool stopping_ = false;
-    std::vector<std::unique_ptr<Worker>> workers_;
-    std::vector<std::thread> threads_;
+    std::size_t m_maxQueued;
+    std::mutex m_mutex;
+    std::deque<Job> m_urgent; // taken first
+    std::deque<Job> m_queue;
+    std::vector<Worker*> m_idle; // the last one idled on top
+    bool m_stopping = false;
+    std::vector<std::unique_ptr<Worker>> m_workers;
+    std::vector<std::thread> m_threads;
 };
 
 /// The members of a request that say what it will do, read from its text
@@ -90,8 +90,8 @@ public:
 
 private:
     static constexpr std::size_t kMaxKinds = 10000;
-    std::mutex mutex_;
-    std::unordered_map<std::uint64_t, bool> quick_;
+    std::mutex m_mutex;
+    std::unordered_map<std::uint64_t, bool> m_quick;
 };
 
 /// What one connection is doing, as the watch sees it.
@@ -131,14 +131,14 @@ private:
     void CutOverdue(Clock::time_point now);
     static bool StillSamePeer(const ConnectionState& state);
 
-    std::chrono::seconds requestTimeout_;
-    std::chrono::seconds keepAlive_;
-    std::function<void(const std::string&)> log_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stopping_ = false;
-    std::unordered_set<ConnectionState*> connections_;
-    std::thread thread_;
+    std::chrono::seconds m_requestTimeout;
+    std::chrono::seconds m_keepAlive;
+    std::function<void(const std::string&)> m_log;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    std::unordered_set<ConnectionState*> m_connections;
+    std::thread m_thread;
 };
 
 } // namespace appsrv::http

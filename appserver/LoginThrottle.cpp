@@ -13,7 +13,7 @@ constexpr std::size_t kRecordsBeforeCleanUp = 10000;
 
 } // namespace
 
-LoginThrottle::LoginThrottle(Settings settings) : settings_(settings) {}
+LoginThrottle::LoginThrottle(Settings settings) : m_settings(settings) {}
 
 std::vector<std::string> LoginThrottle::Keys(const std::string& user, const std::string& address) {
     std::string code = user;
@@ -27,10 +27,10 @@ std::vector<std::string> LoginThrottle::Keys(const std::string& user, const std:
 
 std::optional<std::chrono::milliseconds> LoginThrottle::Closed(const std::vector<std::string>& keys,
                                                                Clock::time_point now) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     Clock::time_point until = now;
     for (const std::string& key : keys)
-        if (const auto found = records_.find(key); found != records_.end())
+        if (const auto found = m_records.find(key); found != m_records.end())
             until = std::max(until, found->second.lockedUntil);
     if (until <= now)
         return std::nullopt;
@@ -38,34 +38,34 @@ std::optional<std::chrono::milliseconds> LoginThrottle::Closed(const std::vector
 }
 
 void LoginThrottle::Failed(const std::vector<std::string>& keys, Clock::time_point now) {
-    std::lock_guard lock(mutex_);
-    if (records_.size() > kRecordsBeforeCleanUp)
+    std::lock_guard lock(m_mutex);
+    if (m_records.size() > kRecordsBeforeCleanUp)
         Forget(now);
     for (const std::string& key : keys) {
-        Record& record = records_[key];
+        Record& record = m_records[key];
         ++record.failures;
         record.lastFailure = now;
-        const int beyond = record.failures - settings_.failuresBeforeLock;
+        const int beyond = record.failures - m_settings.failuresBeforeLock;
         if (beyond < 0)
             continue;
-        auto window = settings_.firstLock;
-        for (int i = 0; i < beyond && window < settings_.longestLock; ++i)
+        auto window = m_settings.firstLock;
+        for (int i = 0; i < beyond && window < m_settings.longestLock; ++i)
             window *= 2;
-        record.lockedUntil = now + std::min(window, settings_.longestLock);
+        record.lockedUntil = now + std::min(window, m_settings.longestLock);
     }
 }
 
 void LoginThrottle::Succeeded(const std::vector<std::string>& keys) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     for (const std::string& key : keys)
-        records_.erase(key);
+        m_records.erase(key);
 }
 
 void LoginThrottle::Forget(Clock::time_point now) {
-    for (auto it = records_.begin(); it != records_.end();) {
+    for (auto it = m_records.begin(); it != m_records.end();) {
         const bool stale =
-            it->second.lockedUntil <= now && now - it->second.lastFailure > settings_.longestLock;
-        it = stale ? records_.erase(it) : std::next(it);
+            it->second.lockedUntil <= now && now - it->second.lastFailure > m_settings.longestLock;
+        it = stale ? m_records.erase(it) : std::next(it);
     }
 }
 

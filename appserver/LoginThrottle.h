@@ -44,9 +44,9 @@ private:
     };
     void Forget(Clock::time_point now);
 
-    Settings settings_;
-    std::mutex mutex_;
-    std::map<std::string, Record> records_;
+    Settings m_settings;
+    std::mutex m_mutex;
+    std::map<std::string, Record> m_records;
 };
 
 } // namespace appsrv

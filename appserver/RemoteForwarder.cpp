@@ -60,38 +60,38 @@ bool SplitHostPort(const std::string& address, std::string& host, int& port, int
 }
 
 RemoteForwarder::RemoteForwarder(const std::string& address, int timeoutMs)
-    : address_(address), answerTimeout_(std::chrono::milliseconds(timeoutMs)) {
+    : m_address(address), m_answerTimeout(std::chrono::milliseconds(timeoutMs)) {
     std::string host;
     int port = 0;
     SplitHostPort(address, host, port, 8211);
-    client_ = std::make_unique<httplib::Client>(host, port);
-    client_->set_keep_alive(true);
-    client_->set_tcp_nodelay(true);
+    m_client = std::make_unique<httplib::Client>(host, port);
+    m_client->set_keep_alive(true);
+    m_client->set_tcp_nodelay(true);
     const time_t sec = timeoutMs / 1000;
     const time_t usec = (timeoutMs % 1000) * 1000;
-    client_->set_connection_timeout(sec, usec);
-    client_->set_read_timeout(sec, usec);
-    client_->set_write_timeout(sec, usec);
+    m_client->set_connection_timeout(sec, usec);
+    m_client->set_read_timeout(sec, usec);
+    m_client->set_write_timeout(sec, usec);
 }
 
 RemoteForwarder::~RemoteForwarder() = default;
 
 std::string RemoteForwarder::Post(const std::string& path, const std::string& body) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     const auto sent = std::chrono::steady_clock::now();
-    auto answer = client_->Post(path, body, "application/json");
+    auto answer = m_client->Post(path, body, "application/json");
     // The other server closes a kept-alive connection after its keep-alive
     // timeout; a request sent just then finds it closed.
     if (!answer && MayRepeat(answer.error(), path, body,
-                             std::chrono::steady_clock::now() - sent >= answerTimeout_))
-        answer = client_->Post(path, body, "application/json");
+                             std::chrono::steady_clock::now() - sent >= m_answerTimeout))
+        answer = m_client->Post(path, body, "application/json");
     if (!answer || answer->status != 200) {
         const std::string reason = answer ? "respuesta HTTP " + std::to_string(answer->status)
                                           : httplib::to_string(answer.error());
         Json error = {{"error",
                        {{"class", "Exception"},
                         {"message", "No se pudo conectar con el servidor de aplicaciones " +
-                                        address_ + ": " + reason}}}};
+                                        m_address + ": " + reason}}}};
         return error.dump();
     }
     return answer->body;

@@ -20,13 +20,13 @@ public:
     ~RemoteForwarder();
 
     std::string Post(const std::string& path, const std::string& body);
-    const std::string& Address() const { return address_; }
+    const std::string& Address() const { return m_address; }
 
 private:
-    std::string address_;
-    std::chrono::steady_clock::duration answerTimeout_;
-    std::mutex mutex_; // one keep-alive connection, used by one request at a time
-    std::unique_ptr<httplib::Client> client_;
+    std::string m_address;
+    std::chrono::steady_clock::duration m_answerTimeout;
+    std::mutex m_mutex; // one keep-alive connection, used by one request at a time
+    std::unique_ptr<httplib::Client> m_client;
 };
 
 /// Splits "host[:port]"; false when the text is not of that form.

@@ -47,17 +47,17 @@ std::int64_t SessionTable::Now() const {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
                .count() +
-           ageForTest_;
+           m_ageForTest;
 }
 
 void SessionTable::UseStore(std::shared_ptr<SessionStore> store) {
-    std::lock_guard lock(mutex_);
-    store_ = std::move(store);
+    std::lock_guard lock(m_mutex);
+    m_store = std::move(store);
 }
 
 std::shared_ptr<SessionStore> SessionTable::Store() {
-    std::lock_guard lock(mutex_);
-    return store_;
+    std::lock_guard lock(m_mutex);
+    return m_store;
 }
 
 std::string SessionTable::Open(Session session) {
@@ -68,9 +68,9 @@ std::string SessionTable::Open(Session session) {
         store->Save(hash, session, now);
         RemoveExpiredFromStore(*store, now);
     }
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     DropExpiredLocked(now);
-    entries_[hash] = Entry{std::move(session), now, now};
+    m_entries[hash] = Entry{std::move(session), now, now};
     return token;
 }
 
@@ -82,12 +82,12 @@ std::optional<Session> SessionTable::Find(const std::string& token) {
     const std::int64_t now = Now();
     std::shared_ptr<SessionStore> store;
     {
-        std::lock_guard lock(mutex_);
-        store = store_;
-        auto it = entries_.find(hash);
-        if (it != entries_.end()) {
-            if (now - it->second.lastUse > idleExpiry_.count()) {
-                entries_.erase(it);
+        std::lock_guard lock(m_mutex);
+        store = m_store;
+        auto it = m_entries.find(hash);
+        if (it != m_entries.end()) {
+            if (now - it->second.lastUse > m_idleExpiry.count()) {
+                m_entries.erase(it);
                 return std::nullopt;
             }
             if (!store || now - it->second.checked < kRecheckSeconds) {
@@ -101,13 +101,13 @@ std::optional<Session> SessionTable::Find(const std::string& token) {
     }
     // Not seen here lately: the store says whether it still lives (another
     // server may have served it since) and records this use.
-    auto stored = store->Claim(hash, now, now - idleExpiry_.count());
-    std::lock_guard lock(mutex_);
+    auto stored = store->Claim(hash, now, now - m_idleExpiry.count());
+    std::lock_guard lock(m_mutex);
     if (!stored) {
-        entries_.erase(hash);
+        m_entries.erase(hash);
         return std::nullopt;
     }
-    entries_[hash] = Entry{*stored, now, now};
+    m_entries[hash] = Entry{*stored, now, now};
     return stored;
 }
 
@@ -116,38 +116,38 @@ void SessionTable::SetCurrentCompany(const std::string& token, int company) {
     if (auto store = Store()) {
         store->SetCurrentCompany(hash, company);
     }
-    std::lock_guard lock(mutex_);
-    auto it = entries_.find(hash);
-    if (it != entries_.end()) {
+    std::lock_guard lock(m_mutex);
+    auto it = m_entries.find(hash);
+    if (it != m_entries.end()) {
         it->second.session.currentCompany = company;
     }
 }
 
 std::size_t SessionTable::Count() {
-    std::lock_guard lock(mutex_);
-    return entries_.size();
+    std::lock_guard lock(m_mutex);
+    return m_entries.size();
 }
 
 void SessionTable::AgeAllForTest(std::chrono::seconds by) {
-    std::lock_guard lock(mutex_);
-    ageForTest_ += by.count();
+    std::lock_guard lock(m_mutex);
+    m_ageForTest += by.count();
 }
 
 void SessionTable::DropExpiredLocked(std::int64_t now) {
-    std::erase_if(entries_, [&](const auto& item) {
-        return now - item.second.lastUse > idleExpiry_.count();
+    std::erase_if(m_entries, [&](const auto& item) {
+        return now - item.second.lastUse > m_idleExpiry.count();
     });
 }
 
 void SessionTable::RemoveExpiredFromStore(SessionStore& store, std::int64_t now) {
     {
-        std::lock_guard lock(mutex_);
-        if (now - lastSweep_ < kSweepSeconds) {
+        std::lock_guard lock(m_mutex);
+        if (now - m_lastSweep < kSweepSeconds) {
             return;
         }
-        lastSweep_ = now;
+        m_lastSweep = now;
     }
-    store.RemoveExpired(now - idleExpiry_.count());
+    store.RemoveExpired(now - m_idleExpiry.count());
 }
 
 } // namespace appsrv

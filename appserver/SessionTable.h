@@ -50,7 +50,7 @@ class SessionTable {
 public:
     static constexpr std::int64_t kRecheckSeconds = 30;
 
-    explicit SessionTable(std::chrono::seconds idleExpiry) : idleExpiry_(idleExpiry) {}
+    explicit SessionTable(std::chrono::seconds idleExpiry) : m_idleExpiry(idleExpiry) {}
 
     /// Sessions from now on also go to (and come from) the store; nullptr:
     /// memory only. Sessions in memory are kept.
@@ -78,12 +78,12 @@ private:
     void RemoveExpiredFromStore(SessionStore& store, std::int64_t now);
     std::shared_ptr<SessionStore> Store();
 
-    std::chrono::seconds idleExpiry_;
-    std::mutex mutex_;
-    std::unordered_map<std::string, Entry> entries_; // by token hash
-    std::shared_ptr<SessionStore> store_;
-    std::int64_t lastSweep_ = 0;
-    std::int64_t ageForTest_ = 0;
+    std::chrono::seconds m_idleExpiry;
+    std::mutex m_mutex;
+    std::unordered_map<std::string, Entry> m_entries; // by token hash
+    std::shared_ptr<SessionStore> m_store;
+    std::int64_t m_lastSweep = 0;
+    std::int64_t m_ageForTest = 0;
 };
 
 /// 16 bytes from the system's cryptographic generator as lowercase hex.

@@ -27,7 +27,7 @@ template <typename F> auto Guarded(F&& call) {
 /// The sessions of a standalone server, in the suite's database.
 class SuiteSessionStore final : public SessionStore {
 public:
-    explicit SuiteSessionStore(std::shared_ptr<SuiteData> data) : data_(std::move(data)) {}
+    explicit SuiteSessionStore(std::shared_ptr<SuiteData> data) : m_data(std::move(data)) {}
 
     void Save(const std::string& hash, const Session& session, std::int64_t now) override {
         StoredSession row{hash,
@@ -39,14 +39,14 @@ public:
                           session.programCode,
                           session.address};
         Guarded([&] {
-            data_->SaveSession(row, now);
+            m_data->SaveSession(row, now);
             return 0;
         });
     }
 
     std::optional<Session> Claim(const std::string& hash, std::int64_t now,
                                  std::int64_t oldest) override {
-        const auto row = Guarded([&] { return data_->ClaimSession(hash, now, oldest); });
+        const auto row = Guarded([&] { return m_data->ClaimSession(hash, now, oldest); });
         if (!row) {
             return std::nullopt;
         }
@@ -63,32 +63,32 @@ public:
 
     void SetCurrentCompany(const std::string& hash, int company) override {
         Guarded([&] {
-            data_->SetSessionCompany(hash, company);
+            m_data->SetSessionCompany(hash, company);
             return 0;
         });
     }
 
     void RemoveExpired(std::int64_t oldest) override {
         Guarded([&] {
-            data_->RemoveExpiredSessions(oldest);
+            m_data->RemoveExpiredSessions(oldest);
             return 0;
         });
     }
 
 private:
-    std::shared_ptr<SuiteData> data_;
+    std::shared_ptr<SuiteData> m_data;
 };
 
 class SuiteDataAccess final : public DataAccess {
 public:
-    explicit SuiteDataAccess(std::shared_ptr<SuiteData> data) : data_(std::move(data)) {}
+    explicit SuiteDataAccess(std::shared_ptr<SuiteData> data) : m_data(std::move(data)) {}
 
-    std::string EngineName() const override { return data_->EngineName(); }
-    std::string DatabaseName() const override { return data_->DatabaseName(); }
-    std::string ServerName() const override { return data_->ServerName(); }
+    std::string EngineName() const override { return m_data->EngineName(); }
+    std::string DatabaseName() const override { return m_data->DatabaseName(); }
+    std::string ServerName() const override { return m_data->ServerName(); }
 
     std::optional<UserAccount> FindUser(const std::string& code) override {
-        auto record = Guarded([&] { return data_->FindUser(code); });
+        auto record = Guarded([&] { return m_data->FindUser(code); });
         if (!record) {
             return std::nullopt;
         }
@@ -97,42 +97,42 @@ public:
 
     bool CheckPassword(const std::string& code, const std::string& password) override {
         return Guarded([&] {
-            auto record = data_->FindUser(code);
-            return record ? data_->VerifyPassword(*record, password)
-                          : data_->VerifyNobody(password);
+            auto record = m_data->FindUser(code);
+            return record ? m_data->VerifyPassword(*record, password)
+                          : m_data->VerifyNobody(password);
         });
     }
 
     std::vector<std::pair<int, std::string>> UserCompanies(const std::string& code) override {
-        return Guarded([&] { return data_->UserCompanies(code); });
+        return Guarded([&] { return m_data->UserCompanies(code); });
     }
 
     Json RunProvider(const ProviderQuery& query, const CallerContext& caller) override {
         ProviderRequest request{query.provider,   query.commandText, query.params,
                                 query.conditions, query.order,       query.messagePack};
-        return Guarded([&] { return data_->RunProvider(request, Context(caller)); });
+        return Guarded([&] { return m_data->RunProvider(request, Context(caller)); });
     }
 
     std::string RunProviderText(const ProviderQuery& query, const CallerContext& caller) override {
         ProviderRequest request{query.provider,   query.commandText, query.params,
                                 query.conditions, query.order,       query.messagePack};
-        return Guarded([&] { return data_->RunProviderText(request, Context(caller)); });
+        return Guarded([&] { return m_data->RunProviderText(request, Context(caller)); });
     }
 
     int ExecuteKnown(const Json& request, const CallerContext& caller,
                      std::string& error) override {
-        return Guarded([&] { return data_->ExecuteKnown(request, Context(caller), error); });
+        return Guarded([&] { return m_data->ExecuteKnown(request, Context(caller), error); });
     }
 
     Json DiviPol(const Json& inputs, std::string& error, int& result) override {
-        return Guarded([&] { return data_->DiviPol(inputs, error, result); });
+        return Guarded([&] { return m_data->DiviPol(inputs, error, result); });
     }
 
     std::vector<NoteEntry> Notes(const std::string& program, const std::string& form,
                                  const std::string& user) override {
         return Guarded([&] {
             std::vector<NoteEntry> entries;
-            for (const Note& note : data_->Notes(program, form, user))
+            for (const Note& note : m_data->Notes(program, form, user))
                 entries.push_back(NoteEntry{note.written, note.text});
             return entries;
         });
@@ -141,13 +141,13 @@ public:
     void AddNote(const std::string& program, const std::string& form, const std::string& user,
                  const std::string& text) override {
         Guarded([&] {
-            data_->AddNote(program, form, user, text);
+            m_data->AddNote(program, form, user, text);
             return 0;
         });
     }
 
     std::shared_ptr<SessionStore> SessionStorage() override {
-        return std::make_shared<SuiteSessionStore>(data_);
+        return std::make_shared<SuiteSessionStore>(m_data);
     }
 
 private:
@@ -155,7 +155,7 @@ private:
         return UserContext{caller.user, caller.companies, caller.audit};
     }
 
-    std::shared_ptr<SuiteData> data_;
+    std::shared_ptr<SuiteData> m_data;
 };
 
 QString VordenRoot() {

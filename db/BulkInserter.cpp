@@ -8,52 +8,52 @@ namespace suitedb {
 
 BulkInserter::BulkInserter(QSqlDatabase& db, QString table, QStringList columns,
                            int rowsPerStatement)
-    : db_(db), table_(std::move(table)), columns_(std::move(columns)),
-      rowsPerStatement_(rowsPerStatement), fullBatch_(db) {}
+    : m_db(db), m_table(std::move(table)), m_columns(std::move(columns)),
+      m_rowsPerStatement(rowsPerStatement), m_fullBatch(db) {}
 
 QString BulkInserter::StatementFor(int rows) const {
-    QString one = "(" + QStringList(columns_.size(), "?").join(", ") + ")";
-    return "INSERT INTO " + table_ + " (" + columns_.join(", ") + ") VALUES " +
+    QString one = "(" + QStringList(m_columns.size(), "?").join(", ") + ")";
+    return "INSERT INTO " + m_table + " (" + m_columns.join(", ") + ") VALUES " +
            QStringList(rows, one).join(", ");
 }
 
 void BulkInserter::Add(std::vector<QVariant> row) {
-    if (row.size() != static_cast<std::size_t>(columns_.size()))
-        throw DatabaseError("Fila con número de columnas incorrecto para " + table_.toStdString());
+    if (row.size() != static_cast<std::size_t>(m_columns.size()))
+        throw DatabaseError("Fila con número de columnas incorrecto para " + m_table.toStdString());
     for (auto& value : row)
-        pending_.push_back(std::move(value));
-    if (pending_.size() == static_cast<std::size_t>(rowsPerStatement_ * columns_.size()))
-        Send(rowsPerStatement_);
+        m_pending.push_back(std::move(value));
+    if (m_pending.size() == static_cast<std::size_t>(m_rowsPerStatement * m_columns.size()))
+        Send(m_rowsPerStatement);
 }
 
 void BulkInserter::Flush() {
-    if (!pending_.empty())
-        Send(static_cast<int>(pending_.size() / columns_.size()));
+    if (!m_pending.empty())
+        Send(static_cast<int>(m_pending.size() / m_columns.size()));
 }
 
 void BulkInserter::Send(int rows) {
     // The full-size statement is prepared once and reused; the last partial batch
     // gets a statement of its own.
-    QSqlQuery partial(db_);
-    QSqlQuery* query = &fullBatch_;
-    if (rows == rowsPerStatement_) {
-        if (!fullPrepared_ && !fullBatch_.prepare(StatementFor(rows)))
-            throw DatabaseError("Error al preparar la carga de " + table_.toStdString() + ": " +
-                                fullBatch_.lastError().text().toStdString());
-        fullPrepared_ = true;
+    QSqlQuery partial(m_db);
+    QSqlQuery* query = &m_fullBatch;
+    if (rows == m_rowsPerStatement) {
+        if (!m_fullPrepared && !m_fullBatch.prepare(StatementFor(rows)))
+            throw DatabaseError("Error al preparar la carga de " + m_table.toStdString() + ": " +
+                                m_fullBatch.lastError().text().toStdString());
+        m_fullPrepared = true;
     } else {
         if (!partial.prepare(StatementFor(rows)))
-            throw DatabaseError("Error al preparar la carga de " + table_.toStdString() + ": " +
+            throw DatabaseError("Error al preparar la carga de " + m_table.toStdString() + ": " +
                                 partial.lastError().text().toStdString());
         query = &partial;
     }
-    for (int i = 0; i < static_cast<int>(pending_.size()); ++i)
-        query->bindValue(i, pending_[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < static_cast<int>(m_pending.size()); ++i)
+        query->bindValue(i, m_pending[static_cast<std::size_t>(i)]);
     if (!query->exec())
-        throw DatabaseError("Error al cargar " + table_.toStdString() + ": " +
+        throw DatabaseError("Error al cargar " + m_table.toStdString() + ": " +
                             query->lastError().text().toStdString());
-    written_ += rows;
-    pending_.clear();
+    m_written += rows;
+    m_pending.clear();
 }
 
 } // namespace suitedb

@@ -18,20 +18,20 @@ public:
 
     void Add(std::vector<QVariant> row); // throws DatabaseError
     void Flush();                        // sends the pending rows; call before commit
-    long long RowsWritten() const { return written_; }
+    long long RowsWritten() const { return m_written; }
 
 private:
     QString StatementFor(int rows) const;
     void Send(int rows);
 
-    QSqlDatabase& db_;
-    QString table_;
-    QStringList columns_;
-    int rowsPerStatement_;
-    std::vector<QVariant> pending_;
-    QSqlQuery fullBatch_;
-    bool fullPrepared_ = false;
-    long long written_ = 0;
+    QSqlDatabase& m_db;
+    QString m_table;
+    QStringList m_columns;
+    int m_rowsPerStatement;
+    std::vector<QVariant> m_pending;
+    QSqlQuery m_fullBatch;
+    bool m_fullPrepared = false;
+    long long m_written = 0;
 };
 
 } // namespace suitedb

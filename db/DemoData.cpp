@@ -81,7 +81,7 @@ constexpr int kOtherEntities = 3; // EPS entities after the CCF ones, per compan
 
 class Generator {
 public:
-    Generator(QSqlDatabase& db, const DemoOptions& options) : db_(db), o_(options) {}
+    Generator(QSqlDatabase& db, const DemoOptions& options) : m_db(db), m_options(options) {}
 
     DemoSummary Run() {
         Companies();
@@ -92,24 +92,24 @@ public:
         Contributions();
         Places();
         Logs();
-        return summary_;
+        return m_summary;
     }
 
 private:
     void Companies() {
-        BulkInserter rows(db_, "GN_EMPRE",
+        BulkInserter rows(m_db, "GN_EMPRE",
                           {"COD_EMPR", "INI_EMPR", "NOM_EMPR", "BMP_REPO", "NIT_EMPR", "PAI_EMPR",
                            "ACT_USUA", "ACT_HORA", "ACT_ESTA"});
-        for (int c = 1; c <= o_.companies; ++c) {
-            const auto colour = static_cast<std::uint32_t>(Hash(o_.seed, 1, c) & 0xffffff);
+        for (int c = 1; c <= m_options.companies; ++c) {
+            const auto colour = static_cast<std::uint32_t>(Hash(m_options.seed, 1, c) & 0xffffff);
             const std::string png = MakeLogoPng(48, 24, colour);
             rows.Add({c, QString("EMP%1").arg(c, 2, 10, QChar('0')),
                       QString("EMPRESA DEMOSTRACION %1 S.A.S.").arg(c, 2, 10, QChar('0')),
                       QByteArray(png.data(), static_cast<qsizetype>(png.size())),
-                      900100000.0 + c * 17, 169, kAuditUser, Stamp(o_.firstYear), "A"});
+                      900100000.0 + c * 17, 169, kAuditUser, Stamp(m_options.firstYear), "A"});
         }
         rows.Flush();
-        summary_.companies = o_.companies;
+        m_summary.companies = m_options.companies;
     }
 
     struct DemoUser {
@@ -130,21 +130,22 @@ private:
             {"SINEMPR", "Usuario sin empresas", "1D", false, 0},
         }};
         const std::string password = DemoPassword();
-        BulkInserter rows(db_, "GN_USUAR",
+        BulkInserter rows(m_db, "GN_USUAR",
                           {"COD_USUA", "NOM_USUA", "PER_USUA", "CLA_SALT", "CLA_HASH", "CLA_ITER",
                            "IND_BLOQ", "MEN_BLOQ", "ACT_USUA", "ACT_HORA", "ACT_ESTA"});
-        BulkInserter access(db_, "GN_UEMPR", {"COD_USUA", "COD_EMPR"});
+        BulkInserter access(m_db, "GN_UEMPR", {"COD_USUA", "COD_EMPR"});
         int index = 0;
         for (const auto& user : users) {
             const std::string salt = SaltFor(++index);
-            rows.Add({user.code, user.name, user.profile, QString::fromStdString(salt),
-                      QString::fromStdString(HashPassword(password, salt, o_.passwordIterations)),
-                      o_.passwordIterations, user.blocked ? "S" : "N",
-                      user.blocked ? QVariant("Usuario bloqueado por el administrador del sistema.")
-                                   : QVariant(QMetaType::fromType<QString>()),
-                      kAuditUser, Stamp(o_.firstYear), "A"});
-            const int count =
-                user.companies < 0 ? o_.companies : std::min(user.companies, o_.companies);
+            rows.Add(
+                {user.code, user.name, user.profile, QString::fromStdString(salt),
+                 QString::fromStdString(HashPassword(password, salt, m_options.passwordIterations)),
+                 m_options.passwordIterations, user.blocked ? "S" : "N",
+                 user.blocked ? QVariant("Usuario bloqueado por el administrador del sistema.")
+                              : QVariant(QMetaType::fromType<QString>()),
+                 kAuditUser, Stamp(m_options.firstYear), "A"});
+            const int count = user.companies < 0 ? m_options.companies
+                                                 : std::min(user.companies, m_options.companies);
             for (int c = 1; c <= count; ++c)
                 access.Add({user.code, c});
         }
@@ -158,54 +159,55 @@ private:
         for (int part = 0; part < 2; ++part) {
             char text[17];
             std::snprintf(text, sizeof text, "%016llx",
-                          static_cast<unsigned long long>(Hash(o_.seed, 2, user, part)));
+                          static_cast<unsigned long long>(Hash(m_options.seed, 2, user, part)));
             salt += text;
         }
         return salt;
     }
 
     void Programs() {
-        BulkInserter rows(db_, "GN_PROGR", {"COD_PROG", "NOM_PROG"});
+        BulkInserter rows(m_db, "GN_PROGR", {"COD_PROG", "NOM_PROG"});
         rows.Add({"VNmZelbo", "Resumen Parafiscales por Caja"});
         rows.Flush();
     }
 
     void Entities() {
-        BulkInserter rows(db_, "NM_ENTID",
+        BulkInserter rows(m_db, "NM_ENTID",
                           {"COD_EMPR", "COD_ENTI", "COD_SUCU", "NOM_ENTI", "NIT_ENTI", "TIP_ENTI",
                            "ACT_USUA", "ACT_HORA", "ACT_ESTA"});
-        for (int c = 1; c <= o_.companies; ++c) {
-            for (int e = 1; e <= o_.entities; ++e) {
+        for (int c = 1; c <= m_options.companies; ++c) {
+            for (int e = 1; e <= m_options.entities; ++e) {
                 const QString name =
                     QString("CAJA DE COMPENSACION FAMILIAR %1").arg(e, 3, 10, QChar('0'));
-                rows.Add(
-                    {c, e, 0, name, EntityNit(c, e), "CCF", kAuditUser, Stamp(o_.firstYear), "A"});
+                rows.Add({c, e, 0, name, EntityNit(c, e), "CCF", kAuditUser,
+                          Stamp(m_options.firstYear), "A"});
                 if (e % 3 == 0) // a branch of the fund: outside the report's selection
                     rows.Add({c, e, 1, name + " SUCURSAL", EntityNit(c, e), "CCF", kAuditUser,
-                              Stamp(o_.firstYear), "A"});
+                              Stamp(m_options.firstYear), "A"});
             }
             for (int k = 1; k <= kOtherEntities; ++k) {
-                const int code = o_.entities + k;
+                const int code = m_options.entities + k;
                 rows.Add({c, code, 0, QString("ENTIDAD PROMOTORA DE SALUD %1").arg(k),
                           EntityNit(c, code), k == kOtherEntities ? "AFP" : "EPS", kAuditUser,
-                          Stamp(o_.firstYear), "A"});
+                          Stamp(m_options.firstYear), "A"});
             }
         }
         rows.Flush();
-        summary_.entities = rows.RowsWritten();
-        summary_.selectionRows = static_cast<long long>(o_.companies) * o_.entities * o_.concepts;
+        m_summary.entities = rows.RowsWritten();
+        m_summary.selectionRows =
+            static_cast<long long>(m_options.companies) * m_options.entities * m_options.concepts;
     }
 
     void Concepts() {
-        BulkInserter rows(db_, "NM_BEPRO",
+        BulkInserter rows(m_db, "NM_BEPRO",
                           {"COD_EMPR", "COD_PROV", "NOM_PROV", "POR_PROV", "TIP_PAGO", "ACT_USUA",
                            "ACT_HORA", "ACT_ESTA"});
-        for (int c = 1; c <= o_.companies; ++c)
-            for (const Concept& item : ConceptsOf(o_.concepts))
+        for (int c = 1; c <= m_options.companies; ++c)
+            for (const Concept& item : ConceptsOf(m_options.concepts))
                 rows.Add({c, item.code, item.name, item.percent, item.kind, kAuditUser,
-                          Stamp(o_.firstYear), "A"});
+                          Stamp(m_options.firstYear), "A"});
         rows.Flush();
-        summary_.concepts = rows.RowsWritten();
+        m_summary.concepts = rows.RowsWritten();
     }
 
     struct Slot {
@@ -218,32 +220,33 @@ private:
     // now and then a correction, a difference, an addition or a second sequence.
     std::vector<Slot> SlotsOf(int company, int employee, int month) const {
         std::vector<Slot> planned;
-        for (int k = 1; k <= o_.concepts + 2; ++k)
+        for (int k = 1; k <= m_options.concepts + 2; ++k)
             planned.push_back({k, "N", 1});
-        const std::uint64_t h = Hash(o_.seed, 3, company, employee, month);
+        const std::uint64_t h = Hash(m_options.seed, 3, company, employee, month);
         static const std::array<const char*, 3> extra = {"C", "D", "A"};
         if (h % 4 < 3)
             planned.push_back({1, extra[h % 4], 1});
         if ((h >> 8) % 5 == 0)
-            for (int k = 1; k <= o_.concepts; ++k)
+            for (int k = 1; k <= m_options.concepts; ++k)
                 planned.push_back({k, "N", 2});
         return planned;
     }
 
     bool Full() const {
-        return o_.maxContributions > 0 && summary_.contributions >= o_.maxContributions;
+        return m_options.maxContributions > 0 &&
+               m_summary.contributions >= m_options.maxContributions;
     }
 
     void Contributions() {
-        BulkInserter rows(db_, "NM_PROPA",
+        BulkInserter rows(m_db, "NM_PROPA",
                           {"COD_EMPR", "COD_EMPL", "COD_PROV", "NIT_BENE", "IND_PROV", "FEC_LIQU",
                            "TIP_LIQU", "RMT_PROP", "BAS_LIQU", "VAL_LIQU", "ACT_USUA", "ACT_HORA",
                            "ACT_ESTA"});
-        const std::vector<Concept> concepts = ConceptsOf(o_.concepts);
-        for (int m = 0; m < o_.months && !Full(); ++m) {
-            const QString date = MonthEnd(o_, m);
-            for (int c = 1; c <= o_.companies && !Full(); ++c)
-                for (int e = 1; e <= o_.employees && !Full(); ++e)
+        const std::vector<Concept> concepts = ConceptsOf(m_options.concepts);
+        for (int m = 0; m < m_options.months && !Full(); ++m) {
+            const QString date = MonthEnd(m_options, m);
+            for (int c = 1; c <= m_options.companies && !Full(); ++c)
+                for (int e = 1; e <= m_options.employees && !Full(); ++e)
                     EmployeeMonth(rows, concepts, c, e, m, date);
         }
         rows.Flush();
@@ -251,10 +254,11 @@ private:
 
     void EmployeeMonth(BulkInserter& rows, const std::vector<Concept>& concepts, int c, int e,
                        int m, const QString& date) {
-        const std::uint64_t person = Hash(o_.seed, 4, c, e);
-        const int fund = o_.entities > 0 ? static_cast<int>(person % o_.entities) + 1 : 1;
-        const int health = o_.entities + 1 + static_cast<int>((person >> 16) % 2);
-        const int pension = o_.entities + kOtherEntities;
+        const std::uint64_t person = Hash(m_options.seed, 4, c, e);
+        const int fund =
+            m_options.entities > 0 ? static_cast<int>(person % m_options.entities) + 1 : 1;
+        const int health = m_options.entities + 1 + static_cast<int>((person >> 16) % 2);
+        const int pension = m_options.entities + kOtherEntities;
         const double salary = 1300000.0 + static_cast<double>((person >> 24) % 60) * 100000.0;
         for (const Slot& slot : SlotsOf(c, e, m)) {
             if (Full())
@@ -264,21 +268,22 @@ private:
             const double base = slot.plan[0] == 'N' ? salary : std::round(salary / 10.0);
             const double value = std::round(base * item.percent / 100.0);
             const std::uint64_t h =
-                Hash(o_.seed, 5, c, e,
+                Hash(m_options.seed, 5, c, e,
                      (m << 12) ^ (slot.conceptCode << 4) ^ slot.plan[0] ^ (slot.sequence << 10));
             rows.Add({c, e, item.code, EntityNit(c, entity), h % 20 == 0 ? "P" : "A", date,
-                      slot.plan, slot.sequence, base, value, kAuditUser, Stamp(o_.firstYear), "A"});
-            ++summary_.contributions;
+                      slot.plan, slot.sequence, base, value, kAuditUser, Stamp(m_options.firstYear),
+                      "A"});
+            ++m_summary.contributions;
         }
     }
 
     void Places() {
-        BulkInserter countries(db_, "gn_paise",
+        BulkInserter countries(m_db, "gn_paise",
                                {"cod_pais", "nom_pais", "abr_pais", "ind_pais", "cod_mone",
                                 "act_usua", "act_hora", "act_esta"});
-        countries.Add({0, "SIN PAIS", "NA", 0, 0, kAuditUser, Stamp(o_.firstYear), "A"});
-        countries.Add({169, "COLOMBIA", "COL", 57, 1, kAuditUser, Stamp(o_.firstYear), "A"});
-        countries.Add({249, "ECUADOR", "ECU", 593, 2, kAuditUser, Stamp(o_.firstYear), "A"});
+        countries.Add({0, "SIN PAIS", "NA", 0, 0, kAuditUser, Stamp(m_options.firstYear), "A"});
+        countries.Add({169, "COLOMBIA", "COL", 57, 1, kAuditUser, Stamp(m_options.firstYear), "A"});
+        countries.Add({249, "ECUADOR", "ECU", 593, 2, kAuditUser, Stamp(m_options.firstYear), "A"});
         countries.Flush();
         struct Place {
             int country, department, municipality, locality;
@@ -295,18 +300,18 @@ private:
             {169, 76, 0, 0, "VALLE DEL CAUCA"},
             {169, 76, 1, 0, "CALI"},
         }};
-        BulkInserter divisions(db_, "gn_divip",
+        BulkInserter divisions(m_db, "gn_divip",
                                {"cod_pais", "cod_dpto", "cod_mpio", "cod_loca", "nom_mpio",
                                 "act_usua", "act_hora", "act_esta"});
         for (const Place& p : places)
             divisions.Add({p.country, p.department, p.municipality, p.locality, p.name, kAuditUser,
-                           Stamp(o_.firstYear), "A"});
+                           Stamp(m_options.firstYear), "A"});
         divisions.Flush();
     }
 
     void Logs() {
-        const QString stamp = Stamp(o_.firstYear);
-        BulkInserter errors(db_, "GN_DLOGE",
+        const QString stamp = Stamp(m_options.firstYear);
+        BulkInserter errors(m_db, "GN_DLOGE",
                             {"ACT_USUA", "ACT_HORA", "ACT_ESTA", "COD_EMPR", "RMT_LOGP", "COD_USUA",
                              "COD_PROG", "FEC_PROC", "RMT_THRD", "TXT_ERRO"});
         errors.Add({"ADMIN", stamp, "A", 1, 1, "ADMIN", "VNmZelbo", stamp, 0,
@@ -314,36 +319,36 @@ private:
         errors.Add({"ADMIN", stamp, "A", 1, 1, "ADMIN", "VNmZelbo", stamp, 1,
                     "<b>2</b>  Concepto sin porcentaje"});
         errors.Flush();
-        BulkInserter logs(db_, "GN_LOGPR",
+        BulkInserter logs(m_db, "GN_LOGPR",
                           {"ACT_USUA", "ACT_HORA", "ACT_ESTA", "COD_EMPR", "RMT_LOGP", "COD_USUA",
                            "COD_PROG", "FEC_PROC", "TXT_LOGP"});
         logs.Add(
             {"ADMIN", stamp, "A", 1, 1, "ADMIN", "VNmZelbo", stamp, "Proceso de demostración"});
         logs.Flush();
-        BulkInserter register_(db_, "GN_RGPRO",
+        BulkInserter registers(m_db, "GN_RGPRO",
                                {"ACT_USUA", "ACT_HORA", "ACT_ESTA", "COD_EMPR", "RMT_IPRO",
                                 "COD_USUA", "COD_PROG", "FEC_PROC", "TXT_RGPR"});
-        register_.Add(
+        registers.Add(
             {"ADMIN", stamp, "A", 1, 1, "ADMIN", "VNmZelbo", stamp, "Registro de demostración"});
-        register_.Flush();
-        BulkInserter flags(db_, "GN_DLOGF",
+        registers.Flush();
+        BulkInserter flags(m_db, "GN_DLOGF",
                            {"ACT_USUA", "ACT_HORA", "ACT_ESTA", "COD_EMPR", "RMT_LOGP", "COD_USUA",
                             "COD_PROG", "FEC_PROC", "RMT_FLAG", "TXT_FLAG"});
         flags.Add({"ADMIN", stamp, "A", 1, 1, "ADMIN", "VNmZelbo", stamp, 1, "Inicio"});
         flags.Flush();
-        BulkInserter numbers(db_, "GN_CORMT", {"COD_EMPR", "NOM_TABL", "RMT_MAXI"});
+        BulkInserter numbers(m_db, "GN_CORMT", {"COD_EMPR", "NOM_TABL", "RMT_MAXI"});
         numbers.Add({1, "GN_DLOGF", 1});
         numbers.Flush();
-        BulkInserter notes(db_, "GN_NOTAS",
+        BulkInserter notes(m_db, "GN_NOTAS",
                            {"COD_PROG", "NOM_FORM", "COD_USUA", "FEC_NOTA", "TXT_NOTA"});
         notes.Add({"VNmZelbo", "FrmNmZelbo", "ADMIN", stamp,
                    "Revisar las cajas de compensación antes del cierre."});
         notes.Flush();
     }
 
-    QSqlDatabase& db_;
-    const DemoOptions& o_;
-    DemoSummary summary_;
+    QSqlDatabase& m_db;
+    const DemoOptions& m_options;
+    DemoSummary m_summary;
 };
 
 } // namespace

@@ -104,13 +104,13 @@ void TDtmGnLibre::buscarPrograma() {
 }
 
 void TDtmGnLibre::escribirSentenciaActualizar(const QString& driver) {
-    const QString union_ =
+    const QString agregarTexto =
         driver == QLatin1String("MSSQL")
             ? QStringLiteral(" TXT_ERRO = CAST(TXT_ERRO AS NVARCHAR(MAX)) + CHAR(13) + CHAR(10) + "
                              ":PST_TXT_ERRO ")
             : QStringLiteral(" TXT_ERRO = TXT_ERRO || CHR(13)||CHR(10) || :PST_TXT_ERRO ");
     ponerLineas(*QryUpdGnDloge,
-                {QStringLiteral(" UPDATE GN_DLOGE SET "), union_,
+                {QStringLiteral(" UPDATE GN_DLOGE SET "), agregarTexto,
                  QStringLiteral(" WHERE COD_EMPR = :PSM_COD_EMPR "),
                  QStringLiteral("   AND RMT_LOGP = :PIN_RMT_LOGP "),
                  QStringLiteral("   AND UPPER(RTRIM(COD_USUA)) = UPPER(:PST_COD_USUA) "),

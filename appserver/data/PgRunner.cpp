@@ -132,51 +132,51 @@ std::string CompanyList(const std::vector<int>& companies) {
 } // namespace
 
 void PgRunner::Simple(const std::string& sql) {
-    Result result(PQexec(conn_, sql.c_str()), &PQclear);
+    Result result(PQexec(m_conn, sql.c_str()), &PQclear);
     const auto status = PQresultStatus(result.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         throw Refusal("EDatabaseError", "Error en la base de datos.",
-                      ErrorText(conn_, result.get()));
+                      ErrorText(m_conn, result.get()));
 }
 
 void PgRunner::SetLocal(const char* setting, const std::string& value) {
-    Result result = Run(conn_, std::string("SELECT set_config('") + setting + "', $1, true)",
+    Result result = Run(m_conn, std::string("SELECT set_config('") + setting + "', $1, true)",
                         {BoundValue::Text(value)});
     if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
         throw Refusal("EDatabaseError", "Error en la base de datos.",
-                      ErrorText(conn_, result.get()));
+                      ErrorText(m_conn, result.get()));
 }
 
 void PgRunner::Check(const std::string& sql, const ReadPolicy& policy) {
     const std::string key = policy.provider + '\n' + sql;
-    if (checked_.count(key))
+    if (m_checked.count(key))
         return;
     CheckPgStatement(sql, policy);
-    if (checked_.size() > 512)
-        checked_.clear();
-    checked_.insert(key);
+    if (m_checked.size() > 512)
+        m_checked.clear();
+    m_checked.insert(key);
 }
 
 bool PgRunner::Required(unsigned table, int column) {
     if (table == 0 || column <= 0)
         return false;
     const auto key = std::make_pair(table, column);
-    if (const auto found = requiredCache_.find(key); found != requiredCache_.end())
+    if (const auto found = m_requiredCache.find(key); found != m_requiredCache.end())
         return found->second;
-    Result result = Run(conn_,
+    Result result = Run(m_conn,
                         "SELECT attnotnull FROM pg_catalog.pg_attribute WHERE attrelid = $1::oid "
                         "AND attnum = $2::int2",
                         {BoundValue::Int(table), BoundValue::Int(column)});
     const bool required = PQresultStatus(result.get()) == PGRES_TUPLES_OK &&
                           PQntuples(result.get()) == 1 && PQgetvalue(result.get(), 0, 0)[0] == 't';
-    requiredCache_[key] = required;
+    m_requiredCache[key] = required;
     return required;
 }
 
 Answer PgRunner::Select(const std::string& sql, const std::vector<BoundValue>& values,
                         const ReadPolicy& policy) {
-    if (PQstatus(conn_) != CONNECTION_OK)
-        PQreset(conn_);
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        PQreset(m_conn);
     if (policy.untrusted)
         Check(sql, policy);
     Simple("BEGIN READ ONLY");
@@ -186,8 +186,8 @@ Answer PgRunner::Select(const std::string& sql, const std::vector<BoundValue>& v
             Simple("SET LOCAL ROLE vorden_reader");
         }
         // The limit is the statement's alone: set just before it, lifted after it.
-        Simple("SET LOCAL statement_timeout = " + std::to_string(timeoutMs_));
-        Result result = Run(conn_, sql, values);
+        Simple("SET LOCAL statement_timeout = " + std::to_string(m_timeoutMs));
+        Result result = Run(m_conn, sql, values);
         if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
             const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
             if (state && std::string(state) == "57014")
@@ -195,9 +195,9 @@ Answer PgRunner::Select(const std::string& sql, const std::vector<BoundValue>& v
                               "La consulta superó el tiempo máximo de ejecución.");
             if (state && std::string(state) == "42501")
                 throw Refusal("EAccessDenied", "La consulta lee datos que no están permitidos.",
-                              ErrorText(conn_, result.get()));
+                              ErrorText(m_conn, result.get()));
             throw Refusal("EDatabaseError", "Error en la consulta.",
-                          ErrorText(conn_, result.get()));
+                          ErrorText(m_conn, result.get()));
         }
         Simple("SET LOCAL statement_timeout = 0");
         Answer answer;
@@ -212,11 +212,11 @@ Answer PgRunner::Select(const std::string& sql, const std::vector<BoundValue>& v
         }
         const int rows = PQntuples(result.get());
         long long bytes = 0;
-        for (int r = 0; r < rows && bytes <= maxAnswerBytes_; ++r)
+        for (int r = 0; r < rows && bytes <= m_maxAnswerBytes; ++r)
             for (int c = 0; c < columns; ++c)
                 bytes += PQgetlength(result.get(), r, c) + kAnswerBytesPerValue;
-        if (bytes > maxAnswerBytes_)
-            throw AnswerTooLarge(maxAnswerBytes_);
+        if (bytes > m_maxAnswerBytes)
+            throw AnswerTooLarge(m_maxAnswerBytes);
         answer.rows.reserve(static_cast<std::size_t>(rows));
         for (int r = 0; r < rows; ++r) {
             std::vector<Json>& row = answer.rows.emplace_back();
@@ -231,31 +231,31 @@ Answer PgRunner::Select(const std::string& sql, const std::vector<BoundValue>& v
         Simple("COMMIT");
         return answer;
     } catch (...) {
-        Result ignored(PQexec(conn_, "ROLLBACK"), &PQclear);
+        Result ignored(PQexec(m_conn, "ROLLBACK"), &PQclear);
         throw;
     }
 }
 
 long long PgRunner::Execute(const std::string& sql, const std::vector<BoundValue>& values,
                             const WriteScope* scope) {
-    if (PQstatus(conn_) != CONNECTION_OK)
-        PQreset(conn_);
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        PQreset(m_conn);
     Simple("BEGIN");
     try {
         if (scope) {
             SetLocal("vorden.empresas", CompanyList(scope->companies));
             SetLocal("vorden.usuario", scope->user);
         }
-        Result result = Run(conn_, sql, values);
+        Result result = Run(m_conn, sql, values);
         if (PQresultStatus(result.get()) != PGRES_COMMAND_OK &&
             PQresultStatus(result.get()) != PGRES_TUPLES_OK)
             throw Refusal("EDatabaseError", "Error en la sentencia.",
-                          ErrorText(conn_, result.get()));
+                          ErrorText(m_conn, result.get()));
         const long long changed = std::atoll(PQcmdTuples(result.get()));
         Simple("COMMIT");
         return changed;
     } catch (...) {
-        Result ignored(PQexec(conn_, "ROLLBACK"), &PQclear);
+        Result ignored(PQexec(m_conn, "ROLLBACK"), &PQclear);
         throw;
     }
 }

@@ -16,7 +16,7 @@ namespace appsrv {
 class PgRunner : public QueryRunner {
 public:
     PgRunner(PGconn* connection, int statementTimeoutMs, long long maxAnswerBytes)
-        : conn_(connection), timeoutMs_(statementTimeoutMs), maxAnswerBytes_(maxAnswerBytes) {}
+        : m_conn(connection), m_timeoutMs(statementTimeoutMs), m_maxAnswerBytes(maxAnswerBytes) {}
     char MarkerSymbol() const override { return '$'; }
     Answer Select(const std::string& sql, const std::vector<BoundValue>& values,
                   const ReadPolicy& policy) override;
@@ -29,11 +29,11 @@ private:
     void Check(const std::string& sql, const ReadPolicy& policy);
     bool Required(unsigned table, int column);
 
-    PGconn* conn_;
-    int timeoutMs_;
-    long long maxAnswerBytes_;
-    std::set<std::string> checked_; // provider + text
-    std::map<std::pair<unsigned, int>, bool> requiredCache_;
+    PGconn* m_conn;
+    int m_timeoutMs;
+    long long m_maxAnswerBytes;
+    std::set<std::string> m_checked; // provider + text
+    std::map<std::pair<unsigned, int>, bool> m_requiredCache;
 };
 
 } // namespace appsrv

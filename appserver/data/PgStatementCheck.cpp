@@ -58,7 +58,7 @@ std::vector<std::string> Names(const Json& list) {
 
 class TreeCheck {
 public:
-    explicit TreeCheck(const ReadPolicy& policy) : policy_(policy) {}
+    explicit TreeCheck(const ReadPolicy& policy) : m_policy(policy) {}
 
     void Node(const std::string& kind, const Json& fields) {
         if (!ReadingNodes().count(kind))
@@ -107,20 +107,20 @@ private:
             for (const Json& cte : fields["withClause"]["ctes"])
                 if (cte.contains("CommonTableExpr"))
                     defined.push_back(cte["CommonTableExpr"].value("ctename", ""));
-        ctes_.insert(ctes_.end(), defined.begin(), defined.end());
+        m_ctes.insert(m_ctes.end(), defined.begin(), defined.end());
         Fields(fields);
-        ctes_.resize(ctes_.size() - defined.size());
+        m_ctes.resize(m_ctes.size() - defined.size());
     }
 
     void Relation(const Json& fields) {
         const std::string name = fields.value("relname", "");
         const bool qualified = fields.contains("schemaname") || fields.contains("catalogname");
-        if (!qualified && std::find(ctes_.begin(), ctes_.end(), name) != ctes_.end())
+        if (!qualified && std::find(m_ctes.begin(), m_ctes.end(), name) != m_ctes.end())
             return;
-        if (qualified || !policy_.tables.count(UpperAscii(name)))
+        if (qualified || !m_policy.tables.count(UpperAscii(name)))
             throw Refusal("EAccessDenied", "La consulta lee la tabla " + name +
                                                ", que no está permitida para el proveedor " +
-                                               policy_.provider + ".");
+                                               m_policy.provider + ".");
     }
 
     void Function(const Json& fields) {
@@ -139,8 +139,8 @@ private:
             throw NotRead();
     }
 
-    const ReadPolicy& policy_;
-    std::vector<std::string> ctes_;
+    const ReadPolicy& m_policy;
+    std::vector<std::string> m_ctes;
 };
 
 } // namespace

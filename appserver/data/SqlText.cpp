@@ -28,27 +28,27 @@ Refusal Refused(const std::string& message) {
 // Walks a text, telling code apart from literals and comments.
 class Lexer {
 public:
-    explicit Lexer(const std::string& text) : text_(text) {}
-    bool AtEnd() const { return pos_ >= text_.size(); }
+    explicit Lexer(const std::string& text) : m_text(text) {}
+    bool AtEnd() const { return m_pos >= m_text.size(); }
     char Peek(std::size_t ahead = 0) const {
-        return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0';
+        return m_pos + ahead < m_text.size() ? m_text[m_pos + ahead] : '\0';
     }
-    std::size_t Pos() const { return pos_; }
-    void Advance(std::size_t n = 1) { pos_ += n; }
-    const std::string& Text() const { return text_; }
+    std::size_t Pos() const { return m_pos; }
+    void Advance(std::size_t n = 1) { m_pos += n; }
+    const std::string& Text() const { return m_text; }
 
     // Length of the literal or comment that starts here, 0 when code starts here.
     std::size_t SkipLength() const {
         const char c = Peek();
         if (c == '-' && Peek(1) == '-') {
-            const std::size_t end = text_.find('\n', pos_);
-            return (end == std::string::npos ? text_.size() : end) - pos_;
+            const std::size_t end = m_text.find('\n', m_pos);
+            return (end == std::string::npos ? m_text.size() : end) - m_pos;
         }
         if (c == '/' && Peek(1) == '*') {
-            const std::size_t end = text_.find("*/", pos_ + 2);
+            const std::size_t end = m_text.find("*/", m_pos + 2);
             if (end == std::string::npos)
                 throw Refused("La consulta tiene un comentario sin cerrar.");
-            return end + 2 - pos_;
+            return end + 2 - m_pos;
         }
         if (c == '\'' || c == '"')
             return QuotedLength(c);
@@ -57,22 +57,22 @@ public:
 
 private:
     std::size_t QuotedLength(char quote) const {
-        std::size_t i = pos_ + 1;
-        while (i < text_.size()) {
-            if (text_[i] == quote) {
-                if (i + 1 < text_.size() && text_[i + 1] == quote) {
+        std::size_t i = m_pos + 1;
+        while (i < m_text.size()) {
+            if (m_text[i] == quote) {
+                if (i + 1 < m_text.size() && m_text[i + 1] == quote) {
                     i += 2;
                     continue;
                 }
-                return i + 1 - pos_;
+                return i + 1 - m_pos;
             }
             ++i;
         }
         throw Refused("La consulta tiene un texto entre comillas sin cerrar.");
     }
 
-    const std::string& text_;
-    std::size_t pos_ = 0;
+    const std::string& m_text;
+    std::size_t m_pos = 0;
 };
 
 // Position of the next code character after blanks and comments, from `from`.
@@ -100,22 +100,22 @@ std::size_t NextCode(const std::string& text, std::size_t from) {
 // can at worst fail to run.
 class Scanner {
 public:
-    Scanner(const std::string& sql, char symbol) : lexer_(sql), symbol_(symbol) {}
+    Scanner(const std::string& sql, char symbol) : m_lexer(sql), m_symbol(symbol) {}
 
     ScannedStatement Run() {
-        while (!lexer_.AtEnd())
+        while (!m_lexer.AtEnd())
             Step();
-        return std::move(result_);
+        return std::move(m_result);
     }
 
 private:
     void Step() {
-        const char c = lexer_.Peek();
-        if (const std::size_t skip = lexer_.SkipLength()) {
+        const char c = m_lexer.Peek();
+        if (const std::size_t skip = m_lexer.SkipLength()) {
             Copy(skip);
-        } else if (c == ':' && lexer_.Peek(1) == ':') {
+        } else if (c == ':' && m_lexer.Peek(1) == ':') {
             Copy(2); // PostgreSQL cast
-        } else if (c == ':' && IsIdentStart(lexer_.Peek(1))) {
+        } else if (c == ':' && IsIdentStart(m_lexer.Peek(1))) {
             Marker();
         } else if (IsIdentStart(c)) {
             Word();
@@ -125,36 +125,37 @@ private:
     }
 
     void Word() {
-        std::size_t end = lexer_.Pos();
-        while (end < lexer_.Text().size() && IsIdentChar(lexer_.Text()[end]))
+        std::size_t end = m_lexer.Pos();
+        while (end < m_lexer.Text().size() && IsIdentChar(m_lexer.Text()[end]))
             ++end;
-        Copy(end - lexer_.Pos());
+        Copy(end - m_lexer.Pos());
     }
 
     void Marker() {
-        const std::string& text = lexer_.Text();
-        std::size_t end = lexer_.Pos() + 1;
+        const std::string& text = m_lexer.Text();
+        std::size_t end = m_lexer.Pos() + 1;
         while (end < text.size() && IsIdentChar(text[end]))
             ++end;
-        const std::string name = UpperAscii(text.substr(lexer_.Pos() + 1, end - lexer_.Pos() - 1));
+        const std::string name =
+            UpperAscii(text.substr(m_lexer.Pos() + 1, end - m_lexer.Pos() - 1));
         std::size_t index = 0;
-        while (index < result_.markers.size() && result_.markers[index] != name)
+        while (index < m_result.markers.size() && m_result.markers[index] != name)
             ++index;
-        if (index == result_.markers.size())
-            result_.markers.push_back(name);
-        result_.sql += symbol_;
-        result_.sql += std::to_string(index + 1);
-        lexer_.Advance(end - lexer_.Pos());
+        if (index == m_result.markers.size())
+            m_result.markers.push_back(name);
+        m_result.sql += m_symbol;
+        m_result.sql += std::to_string(index + 1);
+        m_lexer.Advance(end - m_lexer.Pos());
     }
 
     void Copy(std::size_t n) {
-        result_.sql.append(lexer_.Text(), lexer_.Pos(), n);
-        lexer_.Advance(n);
+        m_result.sql.append(m_lexer.Text(), m_lexer.Pos(), n);
+        m_lexer.Advance(n);
     }
 
-    Lexer lexer_;
-    char symbol_;
-    ScannedStatement result_;
+    Lexer m_lexer;
+    char m_symbol;
+    ScannedStatement m_result;
 };
 
 } // namespace

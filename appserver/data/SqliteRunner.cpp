@@ -127,16 +127,16 @@ bool Denied(const AuthorizerState& state) {
 // The policy the authorizer applies while one statement is prepared and run.
 class ActivePolicy {
 public:
-    ActivePolicy(AuthorizerState& state, const ReadPolicy* policy) : state_(state) {
-        state_.deniedTable.clear();
-        state_.deniedFunction.clear();
-        state_.deniedOther = false;
-        state_.policy = policy;
+    ActivePolicy(AuthorizerState& state, const ReadPolicy* policy) : m_state(state) {
+        m_state.deniedTable.clear();
+        m_state.deniedFunction.clear();
+        m_state.deniedOther = false;
+        m_state.policy = policy;
     }
-    ~ActivePolicy() { state_.policy = nullptr; }
+    ~ActivePolicy() { m_state.policy = nullptr; }
 
 private:
-    AuthorizerState& state_;
+    AuthorizerState& m_state;
 };
 
 Statement Prepare(sqlite3* db, const AuthorizerState& state, const std::string& sql) {
@@ -162,14 +162,14 @@ Statement Prepare(sqlite3* db, const AuthorizerState& state, const std::string& 
 // between requests.
 class ResetOnExit {
 public:
-    explicit ResetOnExit(sqlite3_stmt* statement) : statement_(statement) {}
+    explicit ResetOnExit(sqlite3_stmt* statement) : m_statement(statement) {}
     ~ResetOnExit() {
-        sqlite3_reset(statement_);
-        sqlite3_clear_bindings(statement_);
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
     }
 
 private:
-    sqlite3_stmt* statement_;
+    sqlite3_stmt* m_statement;
 };
 
 // Outside texts are cached per policy: the same text checked for one
@@ -434,35 +434,35 @@ std::string AnswerPacked(const StoredRows& stored) {
 } // namespace
 
 SqliteRunner::SqliteRunner(sqlite3* db, Role role, int timeLimitMs, long long maxAnswerBytes)
-    : db_(db), role_(role), timeLimitMs_(timeLimitMs), maxAnswerBytes_(maxAnswerBytes) {
-    if (role_ == Role::Reader)
+    : m_db(db), m_role(role), m_timeLimitMs(timeLimitMs), m_maxAnswerBytes(maxAnswerBytes) {
+    if (m_role == Role::Reader)
         CreateCompanyViews();
-    sqlite3_set_authorizer(db_, &Authorize, &authorizer_);
+    sqlite3_set_authorizer(m_db, &Authorize, &m_authorizer);
 }
 
 SqliteRunner::~SqliteRunner() {
-    statements_.clear(); // finalized before the connection closes
-    sqlite3_set_authorizer(db_, nullptr, nullptr);
-    if (role_ == Role::Reader)
-        sqlite3_create_function_v2(db_, kCompanyFilter, 1, SQLITE_UTF8, nullptr, nullptr, nullptr,
+    m_statements.clear(); // finalized before the connection closes
+    sqlite3_set_authorizer(m_db, nullptr, nullptr);
+    if (m_role == Role::Reader)
+        sqlite3_create_function_v2(m_db, kCompanyFilter, 1, SQLITE_UTF8, nullptr, nullptr, nullptr,
                                    nullptr, nullptr);
 }
 
 const std::vector<int>& SqliteRunner::VisibleCompanies() const {
     static const std::vector<int> none;
-    return authorizer_.policy ? authorizer_.policy->companies : none;
+    return m_authorizer.policy ? m_authorizer.policy->companies : none;
 }
 
 // One view per table with COD_EMPR, under the table's name: unqualified names
 // find the temporary schema first.
 void SqliteRunner::CreateCompanyViews() {
-    if (sqlite3_create_function_v2(db_, kCompanyFilter, 1, SQLITE_UTF8, this, &CompanyFilter,
+    if (sqlite3_create_function_v2(m_db, kCompanyFilter, 1, SQLITE_UTF8, this, &CompanyFilter,
                                    nullptr, nullptr, nullptr) != SQLITE_OK)
         throw Refusal("EDatabaseError", "No se pudo preparar la conexión de lectura.",
-                      sqlite3_errmsg(db_));
+                      sqlite3_errmsg(m_db));
     std::vector<std::string> tables;
     {
-        Statement list = Prepare(db_, authorizer_,
+        Statement list = Prepare(m_db, m_authorizer,
                                  "SELECT m.name FROM main.sqlite_master m WHERE m.type = 'table' "
                                  "AND EXISTS (SELECT 1 FROM pragma_table_info(m.name) c "
                                  "WHERE UPPER(c.name) = 'COD_EMPR')");
@@ -473,44 +473,44 @@ void SqliteRunner::CreateCompanyViews() {
         const std::string sql = "CREATE TEMP VIEW \"" + table + "\" AS SELECT * FROM main.\"" +
                                 table + "\" WHERE " + kCompanyFilter + "(COD_EMPR)";
         char* error = nullptr;
-        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
             const std::string reason = error ? error : "";
             sqlite3_free(error);
             throw Refusal("EDatabaseError", "No se pudo preparar la conexión de lectura.", reason);
         }
-        authorizer_.views.insert(UpperAscii(table));
+        m_authorizer.views.insert(UpperAscii(table));
     }
     // Nothing on this connection writes.
-    sqlite3_exec(db_, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
 }
 
 sqlite3_stmt* SqliteRunner::Cached(const std::string& key, const std::string& sql) {
-    if (const auto found = statements_.find(key); found != statements_.end())
+    if (const auto found = m_statements.find(key); found != m_statements.end())
         return found->second.get();
-    Statement fresh = Prepare(db_, authorizer_, sql);
-    if (statements_.size() >= kCachedStatements)
-        statements_.clear();
-    return statements_.emplace(key, std::move(fresh)).first->second.get();
+    Statement fresh = Prepare(m_db, m_authorizer, sql);
+    if (m_statements.size() >= kCachedStatements)
+        m_statements.clear();
+    return m_statements.emplace(key, std::move(fresh)).first->second.get();
 }
 
 template <class Read>
 auto SqliteRunner::Run(const std::string& sql, const std::vector<BoundValue>& values,
                        const ReadPolicy& policy, Read read) {
     // A reader connection runs nothing unchecked.
-    const ReadPolicy* checked = policy.untrusted || role_ == Role::Reader ? &policy : nullptr;
+    const ReadPolicy* checked = policy.untrusted || m_role == Role::Reader ? &policy : nullptr;
     // Active while the statement runs too: a re-preparation is checked like the first.
-    ActivePolicy active(authorizer_, checked);
+    ActivePolicy active(m_authorizer, checked);
     const std::string key = CacheKey(sql, checked);
     sqlite3_stmt* statement = Cached(key, sql);
     try {
         ResetOnExit reset(statement);
-        Bind(db_, statement, values);
+        Bind(m_db, statement, values);
         return read(statement);
     } catch (const Refusal&) {
-        const bool denied = checked && Denied(authorizer_);
-        statements_.erase(key); // a failing plan is made afresh next time
+        const bool denied = checked && Denied(m_authorizer);
+        m_statements.erase(key); // a failing plan is made afresh next time
         if (denied)
-            throw RefusalFromAuthorizer(authorizer_, *checked);
+            throw RefusalFromAuthorizer(m_authorizer, *checked);
         throw;
     }
 }
@@ -518,7 +518,7 @@ auto SqliteRunner::Run(const std::string& sql, const std::vector<BoundValue>& va
 Answer SqliteRunner::Select(const std::string& sql, const std::vector<BoundValue>& values,
                             const ReadPolicy& policy) {
     return Run(sql, values, policy, [this](sqlite3_stmt* statement) {
-        return Collect(db_, statement, timeLimitMs_, maxAnswerBytes_);
+        return Collect(m_db, statement, m_timeLimitMs, m_maxAnswerBytes);
     });
 }
 
@@ -526,22 +526,22 @@ std::optional<std::string> SqliteRunner::SelectText(const std::string& sql,
                                                     const std::vector<BoundValue>& values,
                                                     const ReadPolicy& policy, bool messagePack) {
     return Run(sql, values, policy, [this, messagePack](sqlite3_stmt* statement) {
-        const StoredRows rows = ReadRows(db_, statement, timeLimitMs_, maxAnswerBytes_);
+        const StoredRows rows = ReadRows(m_db, statement, m_timeLimitMs, m_maxAnswerBytes);
         return messagePack ? AnswerPacked(rows) : AnswerText(rows);
     });
 }
 
 long long SqliteRunner::Execute(const std::string& sql, const std::vector<BoundValue>& values,
                                 const WriteScope*) {
-    if (role_ == Role::Reader)
+    if (m_role == Role::Reader)
         throw Refusal("EAccessDenied", "La conexión de lectura no escribe.");
-    ActivePolicy active(authorizer_, nullptr);
-    Statement statement = Prepare(db_, authorizer_, sql);
-    Bind(db_, statement.get(), values);
+    ActivePolicy active(m_authorizer, nullptr);
+    Statement statement = Prepare(m_db, m_authorizer, sql);
+    Bind(m_db, statement.get(), values);
     const int rc = sqlite3_step(statement.get());
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw Refusal("EDatabaseError", "Error en la sentencia.", sqlite3_errmsg(db_));
-    return sqlite3_changes(db_);
+        throw Refusal("EDatabaseError", "Error en la sentencia.", sqlite3_errmsg(m_db));
+    return sqlite3_changes(m_db);
 }
 
 } // namespace appsrv

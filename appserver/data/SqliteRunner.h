@@ -55,12 +55,12 @@ private:
 
     void CreateCompanyViews();
 
-    sqlite3* db_;
-    Role role_;
-    int timeLimitMs_;
-    long long maxAnswerBytes_;
-    AuthorizerState authorizer_;
-    std::map<std::string, Statement> statements_;
+    sqlite3* m_db;
+    Role m_role;
+    int m_timeLimitMs;
+    long long m_maxAnswerBytes;
+    AuthorizerState m_authorizer;
+    std::map<std::string, Statement> m_statements;
 };
 
 } // namespace appsrv

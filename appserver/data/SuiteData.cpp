@@ -279,7 +279,7 @@ struct SuiteData::Impl {
     }
 };
 
-SuiteData::SuiteData(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SuiteData::SuiteData(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 SuiteData::~SuiteData() = default;
 
 std::shared_ptr<SuiteData> SuiteData::Open(const std::string& url, bool createWithDemoData,
@@ -317,13 +317,13 @@ std::shared_ptr<SuiteData> SuiteData::Open(const std::string& url, bool createWi
 }
 
 std::string SuiteData::EngineName() const {
-    return impl_->engineName;
+    return m_impl->engineName;
 }
 std::string SuiteData::DatabaseName() const {
-    return impl_->target.DatabaseName();
+    return m_impl->target.DatabaseName();
 }
 std::string SuiteData::ServerName() const {
-    return impl_->target.ServerName();
+    return m_impl->target.ServerName();
 }
 
 Json SuiteData::RunProvider(const ProviderRequest& request, const UserContext& user) {
@@ -339,9 +339,9 @@ std::string SuiteData::RunProviderText(const ProviderRequest& request, const Use
         const bool selection = (request.conditions.is_array() && !request.conditions.empty()) ||
                                (request.order.is_array() && !request.order.empty());
         if (!selection) {
-            QueryRunner& runner = impl_->Reader();
+            QueryRunner& runner = m_impl->Reader();
             const PlannedQuery query =
-                PlanProviderQuery(request, user, impl_->engineName, runner.MarkerSymbol());
+                PlanProviderQuery(request, user, m_impl->engineName, runner.MarkerSymbol());
             if (auto text =
                     runner.SelectText(query.sql, query.values, query.policy, request.messagePack))
                 return std::move(*text);
@@ -358,9 +358,9 @@ std::string SuiteData::RunProviderText(const ProviderRequest& request, const Use
 }
 
 Json SuiteData::RunProviderChecked(const ProviderRequest& request, const UserContext& user) {
-    QueryRunner& runner = impl_->Reader();
+    QueryRunner& runner = m_impl->Reader();
     const PlannedQuery query =
-        PlanProviderQuery(request, user, impl_->engineName, runner.MarkerSymbol());
+        PlanProviderQuery(request, user, m_impl->engineName, runner.MarkerSymbol());
     Answer answer = runner.Select(query.sql, query.values, query.policy);
     ApplySelection(answer, request.conditions, request.order);
     return AnswerJson(request, std::move(answer));
@@ -373,7 +373,7 @@ Json SuiteData::AnswerJson(const ProviderRequest& request, Answer answer) const 
     Json fields = Json::array();
     for (const FieldDef& field : answer.fields) {
         const std::string name =
-            impl_->engineName == "PG" ? SpellingIn(spellingSource, field.name) : field.name;
+            m_impl->engineName == "PG" ? SpellingIn(spellingSource, field.name) : field.name;
         fields.push_back({{"name", name},
                           {"type", db::FieldTypeName(field.type).toStdString()},
                           {"size", field.size},
@@ -389,7 +389,7 @@ std::optional<UserRecord> SuiteData::FindUser(const std::string& code) {
     const std::string wanted = UpperAscii(Trimmed(code));
     if (wanted.empty())
         return std::nullopt;
-    const Answer answer = impl_->Trusted(
+    const Answer answer = m_impl->Trusted(
         "SELECT COD_USUA, NOM_USUA, PER_USUA, CLA_SALT, CLA_HASH, CLA_ITER, IND_BLOQ, MEN_BLOQ "
         "FROM GN_USUAR WHERE UPPER(RTRIM(COD_USUA)) = :CODIGO",
         {BoundValue::Text(wanted)});
@@ -409,10 +409,10 @@ std::optional<UserRecord> SuiteData::FindUser(const std::string& code) {
 
 std::vector<std::pair<int, std::string>> SuiteData::UserCompanies(const std::string& code) {
     const Answer answer =
-        impl_->Trusted("SELECT E.COD_EMPR, E.NOM_EMPR FROM GN_UEMPR U, GN_EMPRE E "
-                       "WHERE E.COD_EMPR = U.COD_EMPR AND UPPER(RTRIM(U.COD_USUA)) = :CODIGO "
-                       "ORDER BY E.COD_EMPR",
-                       {BoundValue::Text(UpperAscii(Trimmed(code)))});
+        m_impl->Trusted("SELECT E.COD_EMPR, E.NOM_EMPR FROM GN_UEMPR U, GN_EMPRE E "
+                        "WHERE E.COD_EMPR = U.COD_EMPR AND UPPER(RTRIM(U.COD_USUA)) = :CODIGO "
+                        "ORDER BY E.COD_EMPR",
+                        {BoundValue::Text(UpperAscii(Trimmed(code)))});
     std::vector<std::pair<int, std::string>> companies;
     for (std::size_t r = 0; r < answer.rows.size(); ++r)
         companies.emplace_back(static_cast<int>(IntegerCellOf(answer, r, 0)),
@@ -426,7 +426,7 @@ bool SuiteData::VerifyNobody(const std::string& password) {
     static const std::string kDummyHash(64, '0');
     try {
         const bool same = suitedb::SameDigest(
-            suitedb::HashPassword(password, kDummySalt, impl_->loginIterations), kDummyHash);
+            suitedb::HashPassword(password, kDummySalt, m_impl->loginIterations), kDummyHash);
         (void)same;
         return false;
     } catch (const suitedb::DatabaseError&) {
@@ -489,7 +489,7 @@ int SuiteData::ExecuteKnown(const Json& request, const UserContext& user, std::s
             values.push_back(ToBound(elements[i], db::ftUnknown));
         }
         const WriteScope scope{sessionUser, user.companies};
-        impl_->TrustedWrite(known->text, values, &scope);
+        m_impl->TrustedWrite(known->text, values, &scope);
         return 0;
     } catch (const Refusal& refusal) {
         error = refusal.what();
@@ -512,7 +512,7 @@ Json SuiteData::DiviPol(const Json& inputs, std::string& error, int& result) {
             throw Refusal("EDatabaseError", "Debe indicar el código del país.");
         codes.resize(4, 0);
         Json names = Json::array();
-        const Answer country = impl_->Trusted(
+        const Answer country = m_impl->Trusted(
             "SELECT nom_pais FROM gn_paise WHERE cod_pais = :PAIS", {BoundValue::Int(codes[0])});
         names.push_back(
             TextVariant(country.rows.empty() ? "NO EXISTE" : TextCellOf(country, 0, 0)));
@@ -533,7 +533,7 @@ Json SuiteData::DiviPol(const Json& inputs, std::string& error, int& result) {
             std::vector<BoundValue> values;
             for (int k = 0; k <= level; ++k)
                 values.push_back(BoundValue::Int(codes[static_cast<std::size_t>(k)]));
-            const Answer found = impl_->Trusted(levels[level - 1], values);
+            const Answer found = m_impl->Trusted(levels[level - 1], values);
             names.push_back(
                 TextVariant(found.rows.empty() ? "NO EXISTE" : TextCellOf(found, 0, 0)));
         }
@@ -553,11 +553,11 @@ Json SuiteData::DiviPol(const Json& inputs, std::string& error, int& result) {
 std::vector<Note> SuiteData::Notes(const std::string& program, const std::string& form,
                                    const std::string& user) {
     const Answer answer =
-        impl_->Trusted("SELECT COD_PROG, NOM_FORM, COD_USUA, FEC_NOTA, TXT_NOTA FROM GN_NOTAS "
-                       "WHERE UPPER(RTRIM(COD_PROG)) = :PROG AND NOM_FORM = :FORMA "
-                       "AND UPPER(RTRIM(COD_USUA)) = :USUA ORDER BY FEC_NOTA, RMT_NOTA",
-                       {BoundValue::Text(UpperAscii(Trimmed(program))), BoundValue::Text(form),
-                        BoundValue::Text(UpperAscii(Trimmed(user)))});
+        m_impl->Trusted("SELECT COD_PROG, NOM_FORM, COD_USUA, FEC_NOTA, TXT_NOTA FROM GN_NOTAS "
+                        "WHERE UPPER(RTRIM(COD_PROG)) = :PROG AND NOM_FORM = :FORMA "
+                        "AND UPPER(RTRIM(COD_USUA)) = :USUA ORDER BY FEC_NOTA, RMT_NOTA",
+                        {BoundValue::Text(UpperAscii(Trimmed(program))), BoundValue::Text(form),
+                         BoundValue::Text(UpperAscii(Trimmed(user)))});
     std::vector<Note> notes;
     for (std::size_t r = 0; r < answer.rows.size(); ++r) {
         const Json& when = Cell(answer, r, 3);
@@ -575,11 +575,11 @@ void SuiteData::AddNote(const std::string& program, const std::string& form,
                         const std::string& user, const std::string& text) {
     if (Trimmed(program).empty() || Trimmed(user).empty())
         throw Refusal("EDatabaseError", "La nota necesita el programa y el usuario.");
-    impl_->TrustedWrite("INSERT INTO GN_NOTAS (COD_PROG, NOM_FORM, COD_USUA, FEC_NOTA, TXT_NOTA) "
-                        "VALUES (:PROG, :FORMA, :USUA, :FECHA, :TEXTO)",
-                        {BoundValue::Text(Trimmed(program)), BoundValue::Text(form),
-                         BoundValue::Text(Trimmed(user)), BoundValue::Date(NowText()),
-                         BoundValue::Text(text)});
+    m_impl->TrustedWrite("INSERT INTO GN_NOTAS (COD_PROG, NOM_FORM, COD_USUA, FEC_NOTA, TXT_NOTA) "
+                         "VALUES (:PROG, :FORMA, :USUA, :FECHA, :TEXTO)",
+                         {BoundValue::Text(Trimmed(program)), BoundValue::Text(form),
+                          BoundValue::Text(Trimmed(user)), BoundValue::Date(NowText()),
+                          BoundValue::Text(text)});
 }
 
 namespace {
@@ -608,7 +608,7 @@ std::vector<int> CompaniesOf(const std::string& text) {
 
 void SuiteData::SaveSession(const StoredSession& session, long long now) {
     // Program and address come from the client: cut to their columns.
-    impl_->TrustedWrite(
+    m_impl->TrustedWrite(
         "INSERT INTO GN_SESIO (HAS_SESI, COD_USUA, PER_USUA, EMP_SESI, EMP_ACTU, IND_AUDI, "
         "COD_PROG, DIR_SESI, ULT_USOS) VALUES (:HASH, :USUA, :PERFIL, :EMPRESAS, :ACTUAL, "
         ":AUDITA, :PROG, :DIRECCION, :USO)",
@@ -623,12 +623,12 @@ void SuiteData::SaveSession(const StoredSession& session, long long now) {
 
 std::optional<StoredSession> SuiteData::ClaimSession(const std::string& hash, long long now,
                                                      long long oldest) {
-    const long long touched = impl_->TrustedWrite(
+    const long long touched = m_impl->TrustedWrite(
         "UPDATE GN_SESIO SET ULT_USOS = :AHORA WHERE HAS_SESI = :HASH AND ULT_USOS >= :DESDE",
         {BoundValue::Int(now), BoundValue::Text(hash), BoundValue::Int(oldest)});
     if (touched == 0)
         return std::nullopt;
-    const Answer answer = impl_->Trusted(
+    const Answer answer = m_impl->Trusted(
         "SELECT COD_USUA, PER_USUA, EMP_SESI, EMP_ACTU, IND_AUDI, COD_PROG, DIR_SESI "
         "FROM GN_SESIO WHERE HAS_SESI = :HASH",
         {BoundValue::Text(hash)});
@@ -648,12 +648,12 @@ std::optional<StoredSession> SuiteData::ClaimSession(const std::string& hash, lo
 }
 
 void SuiteData::SetSessionCompany(const std::string& hash, int company) {
-    impl_->TrustedWrite("UPDATE GN_SESIO SET EMP_ACTU = :EMPRESA WHERE HAS_SESI = :HASH",
-                        {BoundValue::Int(company), BoundValue::Text(hash)});
+    m_impl->TrustedWrite("UPDATE GN_SESIO SET EMP_ACTU = :EMPRESA WHERE HAS_SESI = :HASH",
+                         {BoundValue::Int(company), BoundValue::Text(hash)});
 }
 
 void SuiteData::RemoveExpiredSessions(long long oldest) {
-    impl_->TrustedWrite("DELETE FROM GN_SESIO WHERE ULT_USOS < :DESDE", {BoundValue::Int(oldest)});
+    m_impl->TrustedWrite("DELETE FROM GN_SESIO WHERE ULT_USOS < :DESDE", {BoundValue::Int(oldest)});
 }
 
 } // namespace appsrv

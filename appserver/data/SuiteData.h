@@ -148,7 +148,7 @@ private:
     Json RunProviderChecked(const ProviderRequest& request, const UserContext& user);
     Json AnswerJson(const ProviderRequest& request, Answer answer) const;
 
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Impl> m_impl;
 };
 
 } // namespace appsrv

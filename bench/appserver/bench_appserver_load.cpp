@@ -201,38 +201,38 @@ int Connect(int port) {
 /// Idle sockets and slow senders kept open (reopened when the server cuts them).
 class Nuisance {
 public:
-    Nuisance(int port, int idle, int slow) : port_(port) {
-        idle_.assign(static_cast<std::size_t>(idle), -1);
-        slow_.assign(static_cast<std::size_t>(slow), -1);
-        thread_ = std::thread([this] { Run(); });
+    Nuisance(int port, int idle, int slow) : m_port(port) {
+        m_idle.assign(static_cast<std::size_t>(idle), -1);
+        m_slow.assign(static_cast<std::size_t>(slow), -1);
+        m_thread = std::thread([this] { Run(); });
     }
     ~Nuisance() {
-        stop_ = true;
-        thread_.join();
-        for (int fd : idle_) {
+        m_stop = true;
+        m_thread.join();
+        for (int fd : m_idle) {
             close(fd);
         }
-        for (int fd : slow_) {
+        for (int fd : m_slow) {
             close(fd);
         }
     }
-    long Reopened() const { return reopened_; }
+    long Reopened() const { return m_reopened; }
 
 private:
     void Run() {
-        for (int round = 0; !stop_; ++round) {
-            for (int& fd : idle_) {
+        for (int round = 0; !m_stop; ++round) {
+            for (int& fd : m_idle) {
                 if (fd < 0 || Closed(fd)) {
                     Reopen(fd, "");
                 }
             }
-            for (int& fd : slow_) {
+            for (int& fd : m_slow) {
                 const std::string line = "X-Slow-" + std::to_string(round) + ": 1\r\n";
                 if (fd < 0 || send(fd, line.data(), line.size(), MSG_NOSIGNAL) <= 0) {
                     Reopen(fd, "POST /call HTTP/1.1\r\nHost: 127.0.0.1\r\n");
                 }
             }
-            for (int i = 0; i < 20 && !stop_; ++i) {
+            for (int i = 0; i < 20 && !m_stop; ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         }
@@ -244,20 +244,20 @@ private:
     void Reopen(int& fd, const std::string& first) {
         if (fd >= 0) {
             close(fd);
-            ++reopened_;
+            ++m_reopened;
         }
-        fd = Connect(port_);
+        fd = Connect(m_port);
         if (fd >= 0 && !first.empty()) {
             send(fd, first.data(), first.size(), MSG_NOSIGNAL);
         }
     }
 
-    int port_;
-    std::vector<int> idle_;
-    std::vector<int> slow_;
-    std::atomic<bool> stop_{false};
-    std::atomic<long> reopened_{0};
-    std::thread thread_;
+    int m_port;
+    std::vector<int> m_idle;
+    std::vector<int> m_slow;
+    std::atomic<bool> m_stop{false};
+    std::atomic<long> m_reopened{0};
+    std::thread m_thread;
 };
 
 long PeakMemoryMb(qint64 pid) {

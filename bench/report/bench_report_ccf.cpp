@@ -56,10 +56,10 @@ end
 )");
 
 struct Parametros : IParametrosReporte {
-    QString inicial, final_;
+    QString inicial, m_final;
     bool NroEmplMarcado() const override { return false; }
     QString TextoFecInic() const override { return inicial; }
-    QString TextoFecFina() const override { return final_; }
+    QString TextoFecFina() const override { return m_final; }
     QString TipPlan() const override { return QStringLiteral("N"); }
     int Secuencial() const override { return 1; }
     QString CodiUsua() const override { return QStringLiteral("ADMIN"); }
@@ -153,7 +153,7 @@ Agrupada ConsultaAgrupada(const QString& archivo, int empresa, const Parametros&
             q.bindValue(QStringLiteral(":T"), QStringLiteral("N"));
             q.bindValue(QStringLiteral(":R"), 1);
             q.bindValue(QStringLiteral(":I"), FechaCanonica(forma.inicial));
-            q.bindValue(QStringLiteral(":F"), FechaCanonica(forma.final_));
+            q.bindValue(QStringLiteral(":F"), FechaCanonica(forma.m_final));
             q.bindValue(QStringLiteral(":E"), empresa);
         };
         QSqlQuery plan(db);
@@ -189,7 +189,7 @@ double Correr(const char* modo, TDtmNmZelbo& m, int empresa, Parametros& forma) 
         .ParamByName(QStringLiteral("PSM_COD_EMPR"))
         .SetAsSmallInt(qint16(empresa));
     m.QryGnEmpre->Open();
-    gStRangFec = forma.inicial + QStringLiteral(" al ") + forma.final_;
+    gStRangFec = forma.inicial + QStringLiteral(" al ") + forma.m_final;
 
     m.QryNmEntid->Close();
     m.QryNmEntid->SetConditions(
@@ -210,7 +210,7 @@ double Correr(const char* modo, TDtmNmZelbo& m, int empresa, Parametros& forma) 
     m.QryRepor1->Close();
     p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(qint16(empresa));
     p.ParamByName(QStringLiteral("P_FEC_INIC")).SetAsDateTime(rtl::StrToDateTime(forma.inicial));
-    p.ParamByName(QStringLiteral("P_FEC_FINA")).SetAsDateTime(rtl::StrToDateTime(forma.final_));
+    p.ParamByName(QStringLiteral("P_FEC_FINA")).SetAsDateTime(rtl::StrToDateTime(forma.m_final));
     p.ParamByName(QStringLiteral("P_TIP_LIQU")).SetAsString(QStringLiteral("N"));
     p.ParamByName(QStringLiteral("P_RMT_PROP")).SetAsInteger(1);
     const double abrirUni = Medir([&] { m.QryRepor1->Open(); });
@@ -284,7 +284,7 @@ int main(int argc, char** argv) {
             forma->FindComponent(QStringLiteral("DCOMCnction")));
         Parametros parametros;
         parametros.inicial = rtl::DateToStr(rtl::EncodeDate(2000, 1, 1));
-        parametros.final_ = rtl::DateToStr(rtl::EncodeDate(2099, 12, 31));
+        parametros.m_final = rtl::DateToStr(rtl::EncodeDate(2099, 12, 31));
         gParametrosReporte = &parametros;
 
         // Embedded default: the in-process server on the same database.

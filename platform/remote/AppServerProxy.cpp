@@ -57,34 +57,34 @@ bool NeedsNoSession(const QString& method) {
 } // namespace
 
 AppServerProxy::AppServerProxy(std::unique_ptr<ServerChannel> channel)
-    : channel_(std::move(channel)) {}
+    : m_channel(std::move(channel)) {}
 
 AppServerProxy::~AppServerProxy() = default;
 
 QString AppServerProxy::ServerDescription() const {
-    return channel_->Describe();
+    return m_channel->Describe();
 }
 
 QString AppServerProxy::SessionToken() const {
-    std::lock_guard lock(mutex_);
-    return QString::fromStdString(session_);
+    std::lock_guard lock(m_mutex);
+    return QString::fromStdString(m_session);
 }
 
 std::string AppServerProxy::Exchange(const std::string& path, const std::string& body,
                                      const QString& call) {
-    return channel_->Post(path, body, call);
+    return m_channel->Post(path, body, call);
 }
 
 // Without a session the server would refuse the request anyway; not sending
 // it spares a client whose login failed (or whose server is gone) a wait for
 // every later call, down to the exit notice when the module unloads.
 void AppServerProxy::RequireSession(const QString& call) const {
-    std::lock_guard lock(mutex_);
-    if (session_.empty() && loginFailed_) {
+    std::lock_guard lock(m_mutex);
+    if (m_session.empty() && m_loginFailed) {
         throw rtl::Exception(QStringLiteral("No hay una sesión abierta con el servidor de "
                                             "aplicaciones %1 (%2): el inicio de sesión no "
                                             "se completó.")
-                                 .arg(channel_->Describe(), call));
+                                 .arg(m_channel->Describe(), call));
     }
 }
 
@@ -114,12 +114,12 @@ rtl::Variant AppServerProxy::Login(const Json& request,
     try {
         rtl::Variant result =
             Answered(method, Exchange("/call", request.dump(), method), byRefArgs);
-        std::lock_guard lock(mutex_);
-        loginFailed_ = session_.empty();
+        std::lock_guard lock(m_mutex);
+        m_loginFailed = m_session.empty();
         return result;
     } catch (...) {
-        std::lock_guard lock(mutex_);
-        loginFailed_ = session_.empty();
+        std::lock_guard lock(m_mutex);
+        m_loginFailed = m_session.empty();
         throw;
     }
 }
@@ -153,8 +153,8 @@ rtl::Variant AppServerProxy::Answered(const QString& method, const std::string& 
         }
         if (auto session = answer.find("session");
             session != answer.end() && session->is_string()) {
-            std::lock_guard lock(mutex_);
-            session_ = session->get<std::string>();
+            std::lock_guard lock(m_mutex);
+            m_session = session->get<std::string>();
         }
         return result;
     } catch (const rtl::EConvertError& e) {

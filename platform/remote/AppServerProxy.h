@@ -72,10 +72,10 @@ private:
     rtl::Variant Answered(const QString& method, const std::string& text,
                           const std::vector<rtl::Variant*>& byRefArgs);
 
-    std::unique_ptr<ServerChannel> channel_;
-    mutable std::mutex mutex_;
-    std::string session_;
-    bool loginFailed_ = false;
+    std::unique_ptr<ServerChannel> m_channel;
+    mutable std::mutex m_mutex;
+    std::string m_session;
+    bool m_loginFailed = false;
 };
 
 } // namespace remote

@@ -15,65 +15,65 @@ using Json = nlohmann::json;
 // read as trees, and the odd cell that is not a plain tagged scalar.
 class TreeBuilder {
 public:
-    bool Active() const { return active_; }
+    bool Active() const { return m_active; }
 
     void Start() {
-        root_ = Json();
-        stack_.clear();
-        active_ = true;
+        m_root = Json();
+        m_stack.clear();
+        m_active = true;
     }
     // Starts inside an already open object (a cell met part way).
     void StartInside(Json object) {
-        root_ = std::move(object);
-        stack_.assign(1, &root_);
-        active_ = true;
+        m_root = std::move(object);
+        m_stack.assign(1, &m_root);
+        m_active = true;
     }
     // Adds a scalar; true when it completes the tree.
     bool Add(Json value) {
-        if (stack_.empty()) {
-            root_ = std::move(value);
+        if (m_stack.empty()) {
+            m_root = std::move(value);
             return true;
         }
         Place(std::move(value));
         return false;
     }
-    void Key(std::string key) { key_ = std::move(key); }
+    void Key(std::string key) { m_key = std::move(key); }
     void Open(Json container) {
-        if (stack_.empty()) {
-            root_ = std::move(container);
-            stack_.push_back(&root_);
+        if (m_stack.empty()) {
+            m_root = std::move(container);
+            m_stack.push_back(&m_root);
         } else {
-            stack_.push_back(Place(std::move(container)));
+            m_stack.push_back(Place(std::move(container)));
         }
     }
     // Closes the innermost container; true when that was the root.
     bool Close() {
-        stack_.pop_back();
-        return stack_.empty();
+        m_stack.pop_back();
+        return m_stack.empty();
     }
     Json Take() {
-        active_ = false;
-        return std::move(root_);
+        m_active = false;
+        return std::move(m_root);
     }
 
 private:
     // Only the innermost container grows, so the pointers to the open
     // containers above it stay valid.
     Json* Place(Json value) {
-        Json& parent = *stack_.back();
+        Json& parent = *m_stack.back();
         if (parent.is_array()) {
             parent.push_back(std::move(value));
             return &parent.back();
         }
-        Json& slot = parent[key_];
+        Json& slot = parent[m_key];
         slot = std::move(value);
         return &slot;
     }
 
-    Json root_;
-    std::vector<Json*> stack_;
-    std::string key_;
-    bool active_ = false;
+    Json m_root;
+    std::vector<Json*> m_stack;
+    std::string m_key;
+    bool m_active = false;
 };
 
 const QString kRowNotArray = QStringLiteral("una fila no tiene tantos valores como campos");
@@ -83,7 +83,7 @@ const QString kRowNotArray = QStringLiteral("una fila no tiene tantos valores co
 class AnswerEvents {
 public:
     ProviderAnswerText answer;
-    bool Finished() const { return where_ == Where::Done; }
+    bool Finished() const { return m_where == Where::Done; }
 
     bool null() { return Scalar(Json()); }
     bool boolean(bool value) { return Scalar(Json(value)); }
@@ -103,13 +103,13 @@ public:
     }
 
     bool key(std::string& name) {
-        if (tree_.Active()) {
-            tree_.Key(std::move(name));
-        } else if (where_ == Where::Top) {
-            topKey_ = std::move(name);
-        } else if (where_ == Where::Cell) {
-            cellKey_ = std::move(name);
-            if (cellKey_ != "t" && cellKey_ != "v")
+        if (m_tree.Active()) {
+            m_tree.Key(std::move(name));
+        } else if (m_where == Where::Top) {
+            m_topKey = std::move(name);
+        } else if (m_where == Where::Cell) {
+            m_cellKey = std::move(name);
+            if (m_cellKey != "t" && m_cellKey != "v")
                 CellAsTree();
         }
         return true;
@@ -119,65 +119,65 @@ private:
     enum class Where { Start, Top, Rows, Row, Cell, Done };
 
     bool Scalar(Json value) {
-        if (tree_.Active()) {
-            if (tree_.Add(std::move(value)))
+        if (m_tree.Active()) {
+            if (m_tree.Add(std::move(value)))
                 Complete();
             return true;
         }
-        switch (where_) {
+        switch (m_where) {
         case Where::Start:
         case Where::Done:
             return false; // the answer is no object
         case Where::Cell:
             return CellScalar(std::move(value));
         default:
-            tree_.Start();
-            tree_.Add(std::move(value));
+            m_tree.Start();
+            m_tree.Add(std::move(value));
             Complete();
             return true;
         }
     }
 
     bool CellScalar(Json value) {
-        if (cellKey_ == "v") {
-            payload_ = std::move(value);
-            hasPayload_ = true;
+        if (m_cellKey == "v") {
+            m_payload = std::move(value);
+            m_hasPayload = true;
         } else if (value.is_string()) {
-            tag_ = value.get<std::string>();
-            hasTag_ = true;
+            m_tag = value.get<std::string>();
+            m_hasTag = true;
         } else { // a tag that is no text: the tree shows what is wrong
             CellAsTree();
-            tree_.Add(std::move(value));
+            m_tree.Add(std::move(value));
         }
         return true;
     }
 
     bool Open(Json container) {
-        if (tree_.Active()) {
-            tree_.Open(std::move(container));
+        if (m_tree.Active()) {
+            m_tree.Open(std::move(container));
             return true;
         }
         const bool isArray = container.is_array();
-        switch (where_) {
+        switch (m_where) {
         case Where::Start:
             if (isArray)
                 return false;
-            where_ = Where::Top;
+            m_where = Where::Top;
             return true;
         case Where::Done:
             return false;
         case Where::Top:
-            if (isArray && topKey_ == "rows") {
+            if (isArray && m_topKey == "rows") {
                 answer.rowsAreArray = true;
                 answer.rows.clear();
-                where_ = Where::Rows;
+                m_where = Where::Rows;
                 return true;
             }
             break;
         case Where::Rows:
             if (isArray) {
                 answer.rows.emplace_back();
-                where_ = Where::Row;
+                m_where = Where::Row;
                 return true;
             }
             break;
@@ -189,33 +189,33 @@ private:
             break;
         case Where::Cell:
             CellAsTree();
-            tree_.Open(std::move(container));
+            m_tree.Open(std::move(container));
             return true;
         }
-        tree_.Start();
-        tree_.Open(std::move(container));
+        m_tree.Start();
+        m_tree.Open(std::move(container));
         return true;
     }
 
     bool Close() {
-        if (tree_.Active()) {
-            if (tree_.Close())
+        if (m_tree.Active()) {
+            if (m_tree.Close())
                 Complete();
             return true;
         }
-        switch (where_) {
+        switch (m_where) {
         case Where::Top:
-            where_ = Where::Done;
+            m_where = Where::Done;
             break;
         case Where::Rows:
-            where_ = Where::Top;
+            m_where = Where::Top;
             break;
         case Where::Row:
-            where_ = Where::Rows;
+            m_where = Where::Rows;
             break;
         case Where::Cell:
             FinishCell();
-            where_ = Where::Row;
+            m_where = Where::Row;
             break;
         default:
             return false;
@@ -226,15 +226,15 @@ private:
     // A value read as a tree is complete: it is a member of the answer, a row
     // that is no array, or a cell.
     void Complete() {
-        Json value = tree_.Take();
-        switch (where_) {
+        Json value = m_tree.Take();
+        switch (m_where) {
         case Where::Top:
-            if (topKey_ == "error") {
+            if (m_topKey == "error") {
                 answer.error = std::move(value);
-                hasError_ = true;
-            } else if (topKey_ == "fields") {
+                m_hasError = true;
+            } else if (m_topKey == "fields") {
                 answer.fields = std::move(value);
-            } else if (topKey_ == "rows") {
+            } else if (m_topKey == "rows") {
                 answer.rowsAreArray = false;
             }
             break;
@@ -244,7 +244,7 @@ private:
         case Where::Row:
         case Where::Cell:
             AddCell([&] { return VariantFromWire(value); });
-            where_ = Where::Row;
+            m_where = Where::Row;
             break;
         default:
             break;
@@ -252,32 +252,32 @@ private:
     }
 
     void StartCell() {
-        where_ = Where::Cell;
-        cellKey_.clear();
-        tag_.clear();
-        hasTag_ = hasPayload_ = false;
-        payload_ = Json();
+        m_where = Where::Cell;
+        m_cellKey.clear();
+        m_tag.clear();
+        m_hasTag = m_hasPayload = false;
+        m_payload = Json();
     }
 
     // The cell is not a plain {"t":..,"v":..}: read the rest of it as a tree.
     void CellAsTree() {
         Json cell = Json::object();
-        if (hasTag_)
-            cell["t"] = tag_;
-        if (hasPayload_)
-            cell["v"] = std::move(payload_);
-        tree_.StartInside(std::move(cell));
-        tree_.Key(cellKey_); // the member being read goes on in the tree
+        if (m_hasTag)
+            cell["t"] = m_tag;
+        if (m_hasPayload)
+            cell["v"] = std::move(m_payload);
+        m_tree.StartInside(std::move(cell));
+        m_tree.Key(m_cellKey); // the member being read goes on in the tree
     }
 
     void FinishCell() {
-        if (!hasTag_) {
+        if (!m_hasTag) {
             AddCell([&] {
-                return VariantFromWire(hasPayload_ ? Json{{"v", payload_}} : Json::object());
+                return VariantFromWire(m_hasPayload ? Json{{"v", m_payload}} : Json::object());
             });
             return;
         }
-        AddCell([&] { return VariantFromTagged(tag_, hasPayload_ ? &payload_ : nullptr); });
+        AddCell([&] { return VariantFromTagged(m_tag, m_hasPayload ? &m_payload : nullptr); });
     }
 
     template <typename Convert> void AddCell(Convert convert) {
@@ -299,18 +299,18 @@ private:
     }
 
 public:
-    bool HasError() const { return hasError_; }
+    bool HasError() const { return m_hasError; }
 
 private:
-    Where where_ = Where::Start;
-    TreeBuilder tree_;
-    std::string topKey_;
-    std::string cellKey_;
-    std::string tag_;
-    bool hasTag_ = false;
-    Json payload_;
-    bool hasPayload_ = false;
-    bool hasError_ = false;
+    Where m_where = Where::Start;
+    TreeBuilder m_tree;
+    std::string m_topKey;
+    std::string m_cellKey;
+    std::string m_tag;
+    bool m_hasTag = false;
+    Json m_payload;
+    bool m_hasPayload = false;
+    bool m_hasError = false;
 };
 
 } // namespace

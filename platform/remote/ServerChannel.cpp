@@ -84,7 +84,7 @@ QString StatusMeaning(int status) {
 class HttpChannel final : public ServerChannel {
 public:
     HttpChannel(const QString& address, Timeouts timeouts)
-        : address_(address), answerTimeout_(std::chrono::milliseconds(timeouts.answerMs)) {
+        : m_address(address), m_answerTimeout(std::chrono::milliseconds(timeouts.answerMs)) {
         QString target = address.trimmed();
         if (!target.contains(QStringLiteral("://"))) {
             target = QStringLiteral("http://") + target;
@@ -93,70 +93,71 @@ public:
         if (!hostPart.contains(':')) {
             target += QStringLiteral(":%1").arg(kDefaultPort);
         }
-        client_ = std::make_unique<httplib::Client>(target.toStdString());
-        if (!client_->is_valid()) {
+        m_client = std::make_unique<httplib::Client>(target.toStdString());
+        if (!m_client->is_valid()) {
             throw rtl::Exception(
                 QStringLiteral("Dirección no válida del servidor de aplicaciones: %1")
                     .arg(address));
         }
-        client_->set_keep_alive(true);
-        client_->set_tcp_nodelay(true);
-        client_->set_connection_timeout(timeouts.connectMs / 1000,
-                                        (timeouts.connectMs % 1000) * 1000);
-        client_->set_read_timeout(timeouts.answerMs / 1000, (timeouts.answerMs % 1000) * 1000);
-        client_->set_write_timeout(timeouts.answerMs / 1000, (timeouts.answerMs % 1000) * 1000);
+        m_client->set_keep_alive(true);
+        m_client->set_tcp_nodelay(true);
+        m_client->set_connection_timeout(timeouts.connectMs / 1000,
+                                         (timeouts.connectMs % 1000) * 1000);
+        m_client->set_read_timeout(timeouts.answerMs / 1000, (timeouts.answerMs % 1000) * 1000);
+        m_client->set_write_timeout(timeouts.answerMs / 1000, (timeouts.answerMs % 1000) * 1000);
         const QByteArray caFile = qgetenv("VM_TLS_CA_FILE");
         if (!caFile.isEmpty()) {
-            client_->set_ca_cert_path(caFile.constData());
+            m_client->set_ca_cert_path(caFile.constData());
         }
     }
 
     std::string Post(const std::string& path, const std::string& body,
                      const QString& call) override {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(m_mutex);
         const bool repeatable = RepeatableRequest(path, call);
-        if (!repeatable && std::chrono::steady_clock::now() - lastUse_ > kIdleBeforeFreshConnection)
-            client_->stop(); // closes the idle connection; the request opens a new one
+        if (!repeatable &&
+            std::chrono::steady_clock::now() - m_lastUse > kIdleBeforeFreshConnection)
+            m_client->stop(); // closes the idle connection; the request opens a new one
         auto sent = std::chrono::steady_clock::now();
-        auto answer = client_->Post(path, body, "application/json");
+        auto answer = m_client->Post(path, body, "application/json");
         bool timedOut = TimedOut(sent);
         // The server closes a kept-alive connection when it has been idle for its
         // keep-alive timeout; a request sent just then finds it closed.
         if (!answer && MayRepeat(answer.error(), repeatable, timedOut)) {
             sent = std::chrono::steady_clock::now();
-            answer = client_->Post(path, body, "application/json");
+            answer = m_client->Post(path, body, "application/json");
             timedOut = TimedOut(sent);
         }
-        lastUse_ = std::chrono::steady_clock::now();
+        m_lastUse = std::chrono::steady_clock::now();
         if (!answer) {
             throw rtl::Exception(
                 QStringLiteral("No se pudo conectar con el servidor de aplicaciones %1 (%2): %3")
-                    .arg(address_, call, Reason(answer.error(), timedOut, answerTimeout_)));
+                    .arg(m_address, call, Reason(answer.error(), timedOut, m_answerTimeout)));
         }
         if (answer->status != 200 && !CarriesErrorObject(answer->body)) {
             const QString meaning = StatusMeaning(answer->status);
             throw rtl::Exception(
                 QStringLiteral(
                     "El servidor de aplicaciones %1 respondió con el estado HTTP %2 (%3)%4")
-                    .arg(address_)
+                    .arg(m_address)
                     .arg(answer->status)
                     .arg(call, meaning.isEmpty() ? QString() : QStringLiteral(": ") + meaning));
         }
         return answer->body;
     }
 
-    QString Describe() const override { return address_; }
+    QString Describe() const override { return m_address; }
 
 private:
     bool TimedOut(std::chrono::steady_clock::time_point sent) const {
-        return std::chrono::steady_clock::now() - sent >= answerTimeout_;
+        return std::chrono::steady_clock::now() - sent >= m_answerTimeout;
     }
 
-    QString address_;
-    std::mutex mutex_;
-    std::unique_ptr<httplib::Client> client_;
-    std::chrono::milliseconds answerTimeout_;
-    std::chrono::steady_clock::time_point lastUse_;
+    QString m_address;
+    std::mutex m_mutex;
+    std::unique_ptr<httplib::Client> m_client;
+    std::chrono::milliseconds m_answerTimeout;
+    std::chrono::steady_clock::time_point m_lastUse;
 };
 
 // The C interface of the server library (docs/protocol.md).
@@ -214,18 +215,18 @@ const ServerLibrary& LoadServerLibrary() {
 class InProcessChannel final : public ServerChannel {
 public:
     InProcessChannel(const QString& guid, const QString& name, const QString& expectedToken)
-        : library_(LoadServerLibrary()), name_(name) {
-        server_ = library_.create(guid.toUtf8().constData(), name.toUtf8().constData());
-        if (!server_) {
+        : m_library(LoadServerLibrary()), m_name(name) {
+        m_server = m_library.create(guid.toUtf8().constData(), name.toUtf8().constData());
+        if (!m_server) {
             throw rtl::Exception(
                 QStringLiteral("El servidor de aplicaciones %1 %2 no está registrado.")
                     .arg(name, guid));
         }
-        const QString token = QString::fromUtf8(library_.token(server_));
+        const QString token = QString::fromUtf8(m_library.token(m_server));
         if (!expectedToken.isEmpty() &&
             token.compare(expectedToken.trimmed(), Qt::CaseInsensitive) != 0) {
-            library_.destroy(server_);
-            server_ = nullptr;
+            m_library.destroy(m_server);
+            m_server = nullptr;
             throw rtl::Exception(QStringLiteral("El servidor de aplicaciones %1 no tiene la firma "
                                                 "esperada: su clave pública es %2 y no %3.")
                                      .arg(name, token, expectedToken));
@@ -233,30 +234,30 @@ public:
     }
 
     ~InProcessChannel() override {
-        if (server_) {
-            library_.destroy(server_);
+        if (m_server) {
+            m_library.destroy(m_server);
         }
     }
 
     std::string Post(const std::string& path, const std::string& body, const QString&) override {
         size_t size = 0;
-        char* answer = library_.sizedRequest
-                           ? library_.sizedRequest(server_, path.c_str(), body.c_str(), &size)
-                           : library_.request(server_, path.c_str(), body.c_str());
+        char* answer = m_library.sizedRequest
+                           ? m_library.sizedRequest(m_server, path.c_str(), body.c_str(), &size)
+                           : m_library.request(m_server, path.c_str(), body.c_str());
         if (!answer) {
             return {};
         }
-        std::string text = library_.sizedRequest ? std::string(answer, size) : std::string(answer);
-        library_.freeText(answer);
+        std::string text = m_library.sizedRequest ? std::string(answer, size) : std::string(answer);
+        m_library.freeText(answer);
         return text;
     }
 
-    QString Describe() const override { return name_ + QStringLiteral(" (local)"); }
+    QString Describe() const override { return m_name + QStringLiteral(" (local)"); }
 
 private:
-    const ServerLibrary& library_;
-    QString name_;
-    void* server_ = nullptr;
+    const ServerLibrary& m_library;
+    QString m_name;
+    void* m_server = nullptr;
 };
 
 } // namespace

@@ -28,7 +28,7 @@ public:
 
     void Add(UserAccount account, std::string password,
              std::vector<std::pair<int, std::string>> companies) {
-        users_[account.code] = User{account, std::move(password), std::move(companies)};
+        m_users[account.code] = User{account, std::move(password), std::move(companies)};
     }
 
     std::string EngineName() const override { return "SQLite"; }
@@ -36,21 +36,21 @@ public:
     std::string ServerName() const override { return "local"; }
 
     std::optional<UserAccount> FindUser(const std::string& code) override {
-        auto it = users_.find(code);
-        return it == users_.end() ? std::nullopt : std::optional(it->second.account);
+        auto it = m_users.find(code);
+        return it == m_users.end() ? std::nullopt : std::optional(it->second.account);
     }
     bool CheckPassword(const std::string& code, const std::string& password) override {
-        auto it = users_.find(code);
-        return it != users_.end() && it->second.password == password;
+        auto it = m_users.find(code);
+        return it != m_users.end() && it->second.password == password;
     }
     std::vector<std::pair<int, std::string>> UserCompanies(const std::string& code) override {
-        auto it = users_.find(code);
-        return it == users_.end() ? std::vector<std::pair<int, std::string>>{}
-                                  : it->second.companies;
+        auto it = m_users.find(code);
+        return it == m_users.end() ? std::vector<std::pair<int, std::string>>{}
+                                   : it->second.companies;
     }
 
     Json RunProvider(const ProviderQuery& query, const CallerContext& caller) override {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(m_mutex);
         lastQuery = query;
         lastCaller = caller;
         ++providerCalls;
@@ -87,24 +87,24 @@ public:
 
     std::vector<NoteEntry> Notes(const std::string& program, const std::string& form,
                                  const std::string& user) override {
-        std::lock_guard lock(mutex_);
-        return notes_[program + "|" + form + "|" + user];
+        std::lock_guard lock(m_mutex);
+        return m_notes[program + "|" + form + "|" + user];
     }
 
     void AddNote(const std::string& program, const std::string& form, const std::string& user,
                  const std::string& text) override {
-        std::lock_guard lock(mutex_);
-        notes_[program + "|" + form + "|" + user].push_back({"2026-01-02 03:04:05", text});
+        std::lock_guard lock(m_mutex);
+        m_notes[program + "|" + form + "|" + user].push_back({"2026-01-02 03:04:05", text});
     }
 
-    std::mutex mutex_;
+    std::mutex m_mutex;
     ProviderQuery lastQuery;
     CallerContext lastCaller;
     int providerCalls = 0;
 
 private:
-    std::map<std::string, User> users_;
-    std::map<std::string, std::vector<NoteEntry>> notes_;
+    std::map<std::string, User> m_users;
+    std::map<std::string, std::vector<NoteEntry>> m_notes;
 };
 
 } // namespace appsrv::testing

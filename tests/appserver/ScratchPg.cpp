@@ -28,30 +28,31 @@ QSqlDatabase Admin(const QString& id, const QMap<QString, QString>& parts) {
 
 ScratchPg::ScratchPg(const QString& conninfo, const QString& suffix) {
     for (const QString& pair : conninfo.split(' ', Qt::SkipEmptyParts)) {
-        parts_[pair.section('=', 0, 0)] = pair.section('=', 1);
+        m_parts[pair.section('=', 0, 0)] = pair.section('=', 1);
     }
-    name_ = QStringLiteral("vm_appserver_%1%2").arg(QCoreApplication::applicationPid()).arg(suffix);
-    connection_ = "vm_admin_" + name_;
-    auto admin = Admin(connection_, parts_);
-    QSqlQuery(admin).exec("DROP DATABASE IF EXISTS " + name_);
-    ok_ = QSqlQuery(admin).exec("CREATE DATABASE " + name_);
+    m_name =
+        QStringLiteral("vm_appserver_%1%2").arg(QCoreApplication::applicationPid()).arg(suffix);
+    m_connection = "vm_admin_" + m_name;
+    auto admin = Admin(m_connection, m_parts);
+    QSqlQuery(admin).exec("DROP DATABASE IF EXISTS " + m_name);
+    m_ok = QSqlQuery(admin).exec("CREATE DATABASE " + m_name);
 }
 
 ScratchPg::~ScratchPg() {
     {
-        auto admin = Admin(connection_, parts_);
-        QSqlQuery(admin).exec("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+        auto admin = Admin(m_connection, m_parts);
+        QSqlQuery(admin).exec("DROP DATABASE IF EXISTS " + m_name + " WITH (FORCE)");
     }
-    QSqlDatabase::removeDatabase(connection_);
+    QSqlDatabase::removeDatabase(m_connection);
 }
 
 QString ScratchPg::Conninfo() const {
     QStringList out;
-    for (auto it = parts_.begin(); it != parts_.end(); ++it) {
-        out << it.key() + "=" + (it.key() == "dbname" ? name_ : it.value());
+    for (auto it = m_parts.begin(); it != m_parts.end(); ++it) {
+        out << it.key() + "=" + (it.key() == "dbname" ? m_name : it.value());
     }
-    if (!parts_.contains("dbname")) {
-        out << "dbname=" + name_;
+    if (!m_parts.contains("dbname")) {
+        out << "dbname=" + m_name;
     }
     return out.join(' ');
 }

@@ -16,7 +16,7 @@ public:
     ScratchPg(const ScratchPg&) = delete;
     ScratchPg& operator=(const ScratchPg&) = delete;
 
-    bool Ok() const { return ok_; }
+    bool Ok() const { return m_ok; }
     /// The scratch database's connection settings, as the administrator.
     QString Conninfo() const;
     /// Creates the schema, its roles and the demo data as the administrator
@@ -24,10 +24,10 @@ public:
     bool FillWithDemoData() const;
 
 private:
-    QMap<QString, QString> parts_;
-    QString name_;
-    QString connection_;
-    bool ok_ = false;
+    QMap<QString, QString> m_parts;
+    QString m_name;
+    QString m_connection;
+    bool m_ok = false;
 };
 
 } // namespace appsrv::testing

@@ -16,22 +16,22 @@ public:
     ServerProcess(const QStringList& extraArgs, int port = 0);
     ~ServerProcess();
 
-    bool Started() const { return port_ > 0; }
-    int Port() const { return port_; }
-    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
-    QString Output() const { return output_; }
+    bool Started() const { return m_port > 0; }
+    int Port() const { return m_port; }
+    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    QString Output() const { return m_output; }
     /// The server's log so far (one line per request).
     QString Log() const;
-    qint64 ProcessId() const { return process_ ? process_->processId() : 0; }
+    qint64 ProcessId() const { return m_process ? m_process->processId() : 0; }
     void Kill();
     void Freeze();
     void Thaw();
 
 private:
-    std::unique_ptr<QProcess> process_;
-    int port_ = 0;
-    QString output_;
-    QString logFile_;
+    std::unique_ptr<QProcess> m_process;
+    int m_port = 0;
+    QString m_output;
+    QString m_logFile;
 };
 
 /// bin folder of the build (beside the test executable).

@@ -56,22 +56,22 @@ std::string LoginBody() {
 class RawSocket {
 public:
     explicit RawSocket(int port) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        m_connected = connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     }
-    ~RawSocket() { close(fd_); }
+    ~RawSocket() { close(m_fd); }
     RawSocket(const RawSocket&) = delete;
     RawSocket& operator=(const RawSocket&) = delete;
 
-    bool Connected() const { return connected_; }
+    bool Connected() const { return m_connected; }
     bool Send(const std::string& text) {
         std::size_t sent = 0;
         while (sent < text.size()) {
-            const ssize_t n = send(fd_, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+            const ssize_t n = send(m_fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
             if (n <= 0) {
                 return false;
             }
@@ -84,24 +84,24 @@ public:
         std::string got;
         char buffer[65536];
         for (;;) {
-            pollfd waiting{fd_, POLLIN, 0};
+            pollfd waiting{m_fd, POLLIN, 0};
             if (poll(&waiting, 1, ms) <= 0) {
                 return got;
             }
-            const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+            const ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
             if (n <= 0) {
-                closedByServer_ = true;
+                m_closedByServer = true;
                 return got;
             }
             got.append(buffer, static_cast<std::size_t>(n));
         }
     }
-    bool ClosedByServer() const { return closedByServer_; }
+    bool ClosedByServer() const { return m_closedByServer; }
 
 private:
-    int fd_ = -1;
-    bool connected_ = false;
-    bool closedByServer_ = false;
+    int m_fd = -1;
+    bool m_connected = false;
+    bool m_closedByServer = false;
 };
 
 /// Logs ADMIN in on a new connection; the time it took in ms, or -1.

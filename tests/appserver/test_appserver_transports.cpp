@@ -57,49 +57,49 @@ public:
 
 class HttpEndpoint final : public Endpoint {
 public:
-    explicit HttpEndpoint(const QStringList& args) : server_(args) {
-        if (server_.Started()) {
-            client_ = std::make_unique<httplib::Client>("127.0.0.1", server_.Port());
-            client_->set_keep_alive(true);
-            client_->set_read_timeout(30, 0);
+    explicit HttpEndpoint(const QStringList& args) : m_server(args) {
+        if (m_server.Started()) {
+            m_client = std::make_unique<httplib::Client>("127.0.0.1", m_server.Port());
+            m_client->set_keep_alive(true);
+            m_client->set_read_timeout(30, 0);
         }
     }
-    bool Ready() const { return client_ != nullptr; }
-    QString Output() const { return server_.Output(); }
+    bool Ready() const { return m_client != nullptr; }
+    QString Output() const { return m_server.Output(); }
     std::string Post(const std::string& path, const std::string& body) override {
-        auto answer = client_->Post(path, body, "application/json");
+        auto answer = m_client->Post(path, body, "application/json");
         return answer ? answer->body : std::string("transport failure");
     }
 
 private:
-    ServerProcess server_;
-    std::unique_ptr<httplib::Client> client_;
+    ServerProcess m_server;
+    std::unique_ptr<httplib::Client> m_client;
 };
 
 class InProcessEndpoint final : public Endpoint {
 public:
     InProcessEndpoint() {
-        library_ = dlopen((BinFolder() + "/libvappserver.so").toUtf8().constData(), RTLD_NOW);
-        if (!library_) {
+        m_library = dlopen((BinFolder() + "/libvappserver.so").toUtf8().constData(), RTLD_NOW);
+        if (!m_library) {
             return;
         }
-        create_ = reinterpret_cast<Create>(dlsym(library_, "vm_server_create"));
-        request_ = reinterpret_cast<Request>(dlsym(library_, "vm_server_request"));
-        free_ = reinterpret_cast<FreeText>(dlsym(library_, "vm_server_free_text"));
-        destroy_ = reinterpret_cast<Destroy>(dlsym(library_, "vm_server_destroy"));
-        token_ = reinterpret_cast<Token>(dlsym(library_, "vm_server_public_key_token"));
-        server_ = create_("{9B2F6E18-D4A7-4C03-8E5B-61F0A3C7D295}", "VNmZelboBD.VNmZelbo");
+        m_create = reinterpret_cast<Create>(dlsym(m_library, "vm_server_create"));
+        m_request = reinterpret_cast<Request>(dlsym(m_library, "vm_server_request"));
+        m_free = reinterpret_cast<FreeText>(dlsym(m_library, "vm_server_free_text"));
+        m_destroy = reinterpret_cast<Destroy>(dlsym(m_library, "vm_server_destroy"));
+        m_token = reinterpret_cast<Token>(dlsym(m_library, "vm_server_public_key_token"));
+        m_server = m_create("{9B2F6E18-D4A7-4C03-8E5B-61F0A3C7D295}", "VNmZelboBD.VNmZelbo");
     }
     ~InProcessEndpoint() override {
-        if (server_) {
-            destroy_(server_);
+        if (m_server) {
+            m_destroy(m_server);
         }
     }
-    bool Ready() const { return server_ != nullptr; }
+    bool Ready() const { return m_server != nullptr; }
     std::string Post(const std::string& path, const std::string& body) override {
-        char* text = request_(server_, path.c_str(), body.c_str());
+        char* text = m_request(m_server, path.c_str(), body.c_str());
         std::string out(text);
-        free_(text);
+        m_free(text);
         return out;
     }
 
@@ -108,13 +108,13 @@ public:
     using FreeText = void (*)(char*);
     using Destroy = void (*)(void*);
     using Token = const char* (*)(void*);
-    void* library_ = nullptr;
-    Create create_ = nullptr;
-    Request request_ = nullptr;
-    FreeText free_ = nullptr;
-    Destroy destroy_ = nullptr;
-    Token token_ = nullptr;
-    void* server_ = nullptr;
+    void* m_library = nullptr;
+    Create m_create = nullptr;
+    Request m_request = nullptr;
+    FreeText m_free = nullptr;
+    Destroy m_destroy = nullptr;
+    Token m_token = nullptr;
+    void* m_server = nullptr;
 };
 
 /// A scratch PostgreSQL database made from VM_TEST_PG, dropped at the end.
@@ -122,28 +122,28 @@ class ScratchPg {
 public:
     explicit ScratchPg(const QString& conninfo) {
         for (const QString& pair : conninfo.split(' ', Qt::SkipEmptyParts)) {
-            parts_[pair.section('=', 0, 0)] = pair.section('=', 1);
+            m_parts[pair.section('=', 0, 0)] = pair.section('=', 1);
         }
-        name_ = QStringLiteral("vm_appserver_%1").arg(QCoreApplication::applicationPid());
-        auto admin = Connection("vm_appserver_admin", parts_.value("dbname", "postgres"));
-        QSqlQuery(admin).exec("DROP DATABASE IF EXISTS " + name_);
-        ok_ = QSqlQuery(admin).exec("CREATE DATABASE " + name_);
+        m_name = QStringLiteral("vm_appserver_%1").arg(QCoreApplication::applicationPid());
+        auto admin = Connection("vm_appserver_admin", m_parts.value("dbname", "postgres"));
+        QSqlQuery(admin).exec("DROP DATABASE IF EXISTS " + m_name);
+        m_ok = QSqlQuery(admin).exec("CREATE DATABASE " + m_name);
     }
     ~ScratchPg() {
         {
-            auto admin = Connection("vm_appserver_admin", parts_.value("dbname", "postgres"));
-            QSqlQuery(admin).exec("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+            auto admin = Connection("vm_appserver_admin", m_parts.value("dbname", "postgres"));
+            QSqlQuery(admin).exec("DROP DATABASE IF EXISTS " + m_name + " WITH (FORCE)");
         }
         QSqlDatabase::removeDatabase("vm_appserver_admin");
     }
-    bool Ok() const { return ok_; }
+    bool Ok() const { return m_ok; }
     QString Conninfo() const {
         QStringList out;
-        for (auto it = parts_.begin(); it != parts_.end(); ++it) {
-            out << it.key() + "=" + (it.key() == "dbname" ? name_ : it.value());
+        for (auto it = m_parts.begin(); it != m_parts.end(); ++it) {
+            out << it.key() + "=" + (it.key() == "dbname" ? m_name : it.value());
         }
-        if (!parts_.contains("dbname")) {
-            out << "dbname=" + name_;
+        if (!m_parts.contains("dbname")) {
+            out << "dbname=" + m_name;
         }
         return out.join(' ');
     }
@@ -152,17 +152,17 @@ private:
     QSqlDatabase Connection(const QString& id, const QString& db) {
         QSqlDatabase c = QSqlDatabase::contains(id) ? QSqlDatabase::database(id, false)
                                                     : QSqlDatabase::addDatabase("QPSQL", id);
-        c.setHostName(parts_.value("host", "127.0.0.1"));
-        c.setPort(parts_.value("port", "5432").toInt());
-        c.setUserName(parts_.value("user"));
-        c.setPassword(parts_.value("password"));
+        c.setHostName(m_parts.value("host", "127.0.0.1"));
+        c.setPort(m_parts.value("port", "5432").toInt());
+        c.setUserName(m_parts.value("user"));
+        c.setPassword(m_parts.value("password"));
         c.setDatabaseName(db);
         c.open();
         return c;
     }
-    QMap<QString, QString> parts_;
-    QString name_;
-    bool ok_ = false;
+    QMap<QString, QString> m_parts;
+    QString m_name;
+    bool m_ok = false;
 };
 
 /// One endpoint per kind for the whole run (the demo database is made once).

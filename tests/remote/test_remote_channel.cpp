@@ -35,39 +35,39 @@ class ScriptedServer {
 public:
     using Script = std::function<bool(int onConnection, const std::string& body)>;
 
-    explicit ScriptedServer(Script answers) : answers_(std::move(answers)) {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    explicit ScriptedServer(Script answers) : m_answers(std::move(answers)) {
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(listener_, 4);
+        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(m_listener, 4);
         socklen_t size = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { Serve(); });
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { Serve(); });
     }
 
     ~ScriptedServer() {
-        stop_ = true;
-        thread_.join();
-        close(listener_);
+        m_stop = true;
+        m_thread.join();
+        close(m_listener);
     }
 
-    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
 
     std::vector<std::string> Bodies() const {
-        std::lock_guard lock(mutex_);
-        return bodies_;
+        std::lock_guard lock(m_mutex);
+        return m_bodies;
     }
 
 private:
     void Serve() {
-        while (!stop_) {
-            pollfd waiting{listener_, POLLIN, 0};
+        while (!m_stop) {
+            pollfd waiting{m_listener, POLLIN, 0};
             if (poll(&waiting, 1, 50) <= 0)
                 continue;
-            const int connection = accept(listener_, nullptr, nullptr);
+            const int connection = accept(m_listener, nullptr, nullptr);
             if (connection >= 0)
                 ServeConnection(connection);
         }
@@ -75,15 +75,15 @@ private:
 
     void ServeConnection(int connection) {
         std::string pending;
-        for (int index = 0; !stop_; ++index) {
+        for (int index = 0; !m_stop; ++index) {
             std::string body;
             if (!ReadRequest(connection, pending, body))
                 break;
             {
-                std::lock_guard lock(mutex_);
-                bodies_.push_back(body);
+                std::lock_guard lock(m_mutex);
+                m_bodies.push_back(body);
             }
-            if (!answers_(index, body))
+            if (!m_answers(index, body))
                 break;
             const std::string answer = R"({"result":{"t":"empty"},"args":[]})";
             const std::string text = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
@@ -121,7 +121,7 @@ private:
     }
 
     bool Receive(int connection, std::string& pending) {
-        while (!stop_) {
+        while (!m_stop) {
             pollfd waiting{connection, POLLIN, 0};
             if (poll(&waiting, 1, 50) <= 0)
                 continue;
@@ -135,13 +135,13 @@ private:
         return false;
     }
 
-    Script answers_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> bodies_;
+    Script m_answers;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_bodies;
 };
 
 struct DroppedRequest {

@@ -32,42 +32,42 @@ public:
     enum class Manner { Silent, Cut, Answer };
 
     explicit SilentServer(Manner manner, std::string answer = {})
-        : manner_(manner), answer_(std::move(answer)) {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        : m_manner(manner), m_answer(std::move(answer)) {
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(listener_, 4);
+        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(m_listener, 4);
         socklen_t size = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { Serve(); });
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { Serve(); });
     }
     ~SilentServer() {
-        stop_ = true;
-        thread_.join();
-        close(listener_);
+        m_stop = true;
+        m_thread.join();
+        close(m_listener);
     }
-    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
 
 private:
     void Serve() {
         std::vector<int> open;
-        while (!stop_) {
-            pollfd waiting{listener_, POLLIN, 0};
+        while (!m_stop) {
+            pollfd waiting{m_listener, POLLIN, 0};
             if (poll(&waiting, 1, 50) <= 0)
                 continue;
-            const int connection = accept(listener_, nullptr, nullptr);
+            const int connection = accept(m_listener, nullptr, nullptr);
             if (connection < 0)
                 continue;
             char buffer[4096];
             pollfd readable{connection, POLLIN, 0};
             if (poll(&readable, 1, 2000) > 0)
                 recv(connection, buffer, sizeof buffer, 0);
-            if (manner_ == Manner::Answer)
-                send(connection, answer_.data(), answer_.size(), MSG_NOSIGNAL);
-            if (manner_ == Manner::Silent)
+            if (m_manner == Manner::Answer)
+                send(connection, m_answer.data(), m_answer.size(), MSG_NOSIGNAL);
+            if (m_manner == Manner::Silent)
                 open.push_back(connection);
             else
                 close(connection);
@@ -76,12 +76,12 @@ private:
             close(connection);
     }
 
-    Manner manner_;
-    std::string answer_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
+    Manner m_manner;
+    std::string m_answer;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
 };
 
 QString FailureOf(const QString& address, int timeoutMs) {

@@ -36,11 +36,11 @@ const QString kToken = u"5a1c9e3f7b2d4086"_qs;
 // The parameter form as the data module sees it.
 struct FormaPrueba : IParametrosReporte {
     bool marcado = false;
-    QString inicial, final_, tipo = u"N"_qs, caption;
+    QString inicial, m_final, tipo = u"N"_qs, caption;
     int secuencial = 1;
     bool NroEmplMarcado() const override { return marcado; }
     QString TextoFecInic() const override { return inicial; }
-    QString TextoFecFina() const override { return final_; }
+    QString TextoFecFina() const override { return m_final; }
     QString TipPlan() const override { return tipo; }
     int Secuencial() const override { return secuencial; }
     QString CodiUsua() const override { return u"ADMIN"_qs; }
@@ -231,7 +231,7 @@ protected:
         empresa = e.empresa;
         vcl::Application().Tag = empresa;
         forma.inicial = TextoFecha(2024, 1, 1);
-        forma.final_ = TextoFecha(2024, 3, 31);
+        forma.m_final = TextoFecha(2024, 3, 31);
         gParametrosReporte = &forma;
         for (remote::SClientDataSet* ds :
              {m->QryNmEntid, m->QryNmPropa, m->QryCantEmple, m->QryNroEmple, m->QryRepor1})
@@ -254,7 +254,7 @@ protected:
         m->QryGnEmpre->Close();
         m->QryGnEmpre->Params().ParamByName(u"PSM_COD_EMPR"_qs).SetAsSmallInt(qint16(empresa));
         m->QryGnEmpre->Open();
-        gStRangFec = forma.inicial + u" al "_qs + forma.final_;
+        gStRangFec = forma.inicial + u" al "_qs + forma.m_final;
     }
     int Pedidos(remote::SClientDataSet* ds) const { return ds->ProviderRequestCount(); }
 
@@ -304,7 +304,7 @@ TEST_F(DNmZelboServidor, EveryRowMoveComputesTheCountAndTheSumsOfItsEntityAndCon
 
 TEST_F(DNmZelboServidor, ARangeWithoutContributionsGivesZeroAndOneRowOfNullSums) {
     forma.inicial = TextoFecha(2030, 1, 1);
-    forma.final_ = TextoFecha(2030, 1, 31);
+    forma.m_final = TextoFecha(2030, 1, 31);
     for (bool marcado : {true, false}) {
         forma.marcado = marcado;
         gStCanEmpl = u"sin calcular"_qs;
@@ -330,7 +330,7 @@ TEST_F(DNmZelboServidor, AnEmptySelectionComputesNothing) {
 TEST_F(DNmZelboServidor, AnInvalidDateStopsTheMoveStepKeepingThePreviousSums) {
     AbrirSeleccion(empresa);
     const double base = m->QryNmPropaBASE->AsFloat();
-    forma.final_ = u"31/02/xx"_qs;
+    forma.m_final = u"31/02/xx"_qs;
     EXPECT_THROW(m->QryNmEntid->Next(), rtl::EConvertError);
     EXPECT_EQ(m->QryNmEntid->RecNo(), 2) << "the move itself happened";
     EXPECT_EQ(gStCanEmpl, u"0"_qs);
@@ -471,12 +471,12 @@ TEST_F(DNmZelboServidor, CcfOverAnEmptySelectionPrintsNoGroupAndZeroTotals) {
 
 TEST_F(DNmZelboServidor, UniWithoutContributionsPrintsOnlyTheZeroTotals) {
     forma.inicial = TextoFecha(2030, 1, 1);
-    forma.final_ = TextoFecha(2030, 1, 31);
+    forma.m_final = TextoFecha(2030, 1, 31);
     AbrirEmpresaYRango();
     db::TParams& p = m->QryRepor1->Params();
     p.ParamByName(u"P_COD_EMPR"_qs).SetAsSmallInt(qint16(empresa));
     p.ParamByName(u"P_FEC_INIC"_qs).SetAsDateTime(rtl::StrToDateTime(forma.inicial));
-    p.ParamByName(u"P_FEC_FINA"_qs).SetAsDateTime(rtl::StrToDateTime(forma.final_));
+    p.ParamByName(u"P_FEC_FINA"_qs).SetAsDateTime(rtl::StrToDateTime(forma.m_final));
     p.ParamByName(u"P_TIP_LIQU"_qs).SetAsString(u"N"_qs);
     p.ParamByName(u"P_RMT_PROP"_qs).SetAsInteger(1);
     m->QryRepor1->Open();
@@ -499,7 +499,7 @@ TEST_F(DNmZelboServidor, UniPrintsOneLinePerConceptWithItsLastNitAndTheTotals) {
     db::TParams& p = m->QryRepor1->Params();
     p.ParamByName(u"P_COD_EMPR"_qs).SetAsSmallInt(qint16(empresa));
     p.ParamByName(u"P_FEC_INIC"_qs).SetAsDateTime(rtl::StrToDateTime(forma.inicial));
-    p.ParamByName(u"P_FEC_FINA"_qs).SetAsDateTime(rtl::StrToDateTime(forma.final_));
+    p.ParamByName(u"P_FEC_FINA"_qs).SetAsDateTime(rtl::StrToDateTime(forma.m_final));
     p.ParamByName(u"P_TIP_LIQU"_qs).SetAsString(u"N"_qs);
     p.ParamByName(u"P_RMT_PROP"_qs).SetAsInteger(1);
     m->QryRepor1->Open();

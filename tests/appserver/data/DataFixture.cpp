@@ -20,60 +20,60 @@ void Exec(QSqlDatabase& db, const QString& sql) {
 
 } // namespace
 
-ScratchDatabase::ScratchDatabase(const std::string& engine) : engine_(engine) {
-    setupName_ = QString("scratch-setup-%1").arg(++scratchCounter);
+ScratchDatabase::ScratchDatabase(const std::string& engine) : m_engine(engine) {
+    m_setupName = QString("scratch-setup-%1").arg(++scratchCounter);
     if (engine == "SQLite") {
-        url_ = "sqlite:" + dir_.filePath("suite.db").toStdString();
+        m_url = "sqlite:" + m_dir.filePath("suite.db").toStdString();
     } else {
         const char* base = std::getenv("VM_TEST_PG");
         if (!base || !*base)
             return;
-        scratchName_ =
+        m_scratchName =
             "appdb_test_" + std::to_string(getpid()) + "_" + std::to_string(scratchCounter.load());
         {
             QSqlDatabase admin =
-                suitedb::OpenConnection(suitedb::ParseDatabaseUrl(base), setupName_ + "-admin");
-            Exec(admin, QString::fromStdString("CREATE DATABASE " + scratchName_));
+                suitedb::OpenConnection(suitedb::ParseDatabaseUrl(base), m_setupName + "-admin");
+            Exec(admin, QString::fromStdString("CREATE DATABASE " + m_scratchName));
             admin.close();
         }
-        QSqlDatabase::removeDatabase(setupName_ + "-admin");
-        url_ = std::string(base) + " dbname=" + scratchName_;
+        QSqlDatabase::removeDatabase(m_setupName + "-admin");
+        m_url = std::string(base) + " dbname=" + m_scratchName;
     }
-    setup_ = suitedb::OpenConnection(suitedb::ParseDatabaseUrl(url_), setupName_);
-    suitedb::CreateSchema(setup_,
+    m_setup = suitedb::OpenConnection(suitedb::ParseDatabaseUrl(m_url), m_setupName);
+    suitedb::CreateSchema(m_setup,
                           engine == "SQLite" ? suitedb::Engine::SQLite : suitedb::Engine::PG);
 }
 
 std::string ScratchDatabase::ServerUrl() const {
-    return scratchName_.empty() ? url_ : url_ + " user=vorden_server";
+    return m_scratchName.empty() ? m_url : m_url + " user=vorden_server";
 }
 
 void ScratchDatabase::CloseSetup() {
-    if (setup_.isValid()) {
-        setup_.close();
-        setup_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(setupName_);
+    if (m_setup.isValid()) {
+        m_setup.close();
+        m_setup = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_setupName);
     }
 }
 
 ScratchDatabase::~ScratchDatabase() {
     CloseSetup();
-    if (scratchName_.empty())
+    if (m_scratchName.empty())
         return;
     {
         QSqlDatabase admin = suitedb::OpenConnection(
-            suitedb::ParseDatabaseUrl(std::getenv("VM_TEST_PG")), setupName_ + "-drop");
+            suitedb::ParseDatabaseUrl(std::getenv("VM_TEST_PG")), m_setupName + "-drop");
         QSqlQuery query(admin);
         query.exec(
-            QString::fromStdString("DROP DATABASE IF EXISTS " + scratchName_ + " WITH (FORCE)"));
+            QString::fromStdString("DROP DATABASE IF EXISTS " + m_scratchName + " WITH (FORCE)"));
         admin.close();
     }
-    QSqlDatabase::removeDatabase(setupName_ + "-drop");
+    QSqlDatabase::removeDatabase(m_setupName + "-drop");
 }
 
 void ScratchDatabase::Insert(const QString& table, const QStringList& columns,
                              const std::vector<QVariant>& row) {
-    QSqlQuery query(setup_);
+    QSqlQuery query(m_setup);
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i)
         marks << "?";
@@ -112,13 +112,13 @@ void FillReportFixture(ScratchDatabase& db) {
     db.Insert("NM_ENTID", entity,
               {1, 20, 0, "SALUD TOTAL", 890001020.0, "EPS", "ADMIN", stamp, "A"});
     db.Insert("NM_ENTID", entity, {2, 10, 0, "CAJA OTRA", 890002010.0, "CCF", "ADMIN", stamp, "A"});
-    const QStringList concept_ = {"COD_EMPR", "COD_PROV", "NOM_PROV", "POR_PROV",
+    const QStringList concepts = {"COD_EMPR", "COD_PROV", "NOM_PROV", "POR_PROV",
                                   "TIP_PAGO", "ACT_USUA", "ACT_HORA", "ACT_ESTA"};
-    db.Insert("NM_BEPRO", concept_,
+    db.Insert("NM_BEPRO", concepts,
               {1, 1, "CAJA DE COMPENSACION", 4.0, "CCF", "ADMIN", stamp, "A"});
-    db.Insert("NM_BEPRO", concept_, {1, 2, "ICBF", 3.0, "CCF", "ADMIN", stamp, "A"});
-    db.Insert("NM_BEPRO", concept_, {1, 9, "SALUD", 8.5, "EPS", "ADMIN", stamp, "A"});
-    db.Insert("NM_BEPRO", concept_, {2, 1, "CAJA", 4.0, "CCF", "ADMIN", stamp, "A"});
+    db.Insert("NM_BEPRO", concepts, {1, 2, "ICBF", 3.0, "CCF", "ADMIN", stamp, "A"});
+    db.Insert("NM_BEPRO", concepts, {1, 9, "SALUD", 8.5, "EPS", "ADMIN", stamp, "A"});
+    db.Insert("NM_BEPRO", concepts, {2, 1, "CAJA", 4.0, "CCF", "ADMIN", stamp, "A"});
     const QStringList row = {"COD_EMPR", "COD_EMPL", "COD_PROV", "NIT_BENE", "IND_PROV",
                              "FEC_LIQU", "TIP_LIQU", "RMT_PROP", "BAS_LIQU", "VAL_LIQU",
                              "ACT_USUA", "ACT_HORA", "ACT_ESTA"};
@@ -162,17 +162,17 @@ void FillReportFixture(ScratchDatabase& db) {
 }
 
 void EngineTest::SetUp() {
-    scratch_ = std::make_unique<ScratchDatabase>(GetParam());
-    if (!scratch_->Available())
+    m_scratch = std::make_unique<ScratchDatabase>(GetParam());
+    if (!m_scratch->Available())
         GTEST_SKIP() << "VM_TEST_PG no está definido";
-    FillReportFixture(*scratch_);
-    scratch_->CloseSetup();
-    data_ = appsrv::SuiteData::Open(scratch_->ServerUrl(), false);
+    FillReportFixture(*m_scratch);
+    m_scratch->CloseSetup();
+    m_data = appsrv::SuiteData::Open(m_scratch->ServerUrl(), false);
 }
 
 void EngineTest::TearDown() {
-    data_.reset();
-    scratch_.reset();
+    m_data.reset();
+    m_scratch.reset();
 }
 
 Json EngineTest::Run(const std::string& provider, const std::string& text, Json params,
@@ -183,7 +183,7 @@ Json EngineTest::Run(const std::string& provider, const std::string& text, Json 
     // must carry the same answer, or the same refusal.
     std::string answerText, textRefusal;
     try {
-        answerText = data_->RunProviderText(request, user_);
+        answerText = m_data->RunProviderText(request, m_user);
     } catch (const appsrv::Refusal& refusal) {
         textRefusal = refusal.errorClass + ": " + refusal.what();
     }
@@ -191,11 +191,11 @@ Json EngineTest::Run(const std::string& provider, const std::string& text, Json 
     std::string packed;
     if (textRefusal.empty()) {
         request.messagePack = true;
-        packed = data_->RunProviderText(request, user_);
+        packed = m_data->RunProviderText(request, m_user);
         request.messagePack = false;
     }
     try {
-        Json answer = data_->RunProvider(request, user_);
+        Json answer = m_data->RunProvider(request, m_user);
         EXPECT_EQ(textRefusal, "");
         if (textRefusal.empty()) {
             EXPECT_EQ(Json::parse(answerText), answer) << answerText;

@@ -42,23 +42,23 @@ class ScratchDatabase {
 public:
     explicit ScratchDatabase(const std::string& engine);
     ~ScratchDatabase();
-    bool Available() const { return !url_.empty(); }
+    bool Available() const { return !m_url.empty(); }
     // The administrator's connection (creates the schema and the rows).
-    const std::string& Url() const { return url_; }
+    const std::string& Url() const { return m_url; }
     // How the application server connects: on PostgreSQL its login role.
     std::string ServerUrl() const;
     // A Qt connection for setting up rows, with the schema created.
-    QSqlDatabase& Setup() { return setup_; }
+    QSqlDatabase& Setup() { return m_setup; }
     void Insert(const QString& table, const QStringList& columns, const std::vector<QVariant>& row);
     void CloseSetup();
 
 private:
-    std::string engine_;
-    std::string url_;
-    std::string scratchName_;
-    QTemporaryDir dir_;
-    QString setupName_;
-    QSqlDatabase setup_;
+    std::string m_engine;
+    std::string m_url;
+    std::string m_scratchName;
+    QTemporaryDir m_dir;
+    QString m_setupName;
+    QSqlDatabase m_setup;
 };
 
 // The report's small hand-made data: two companies, funds, concepts, contributions.
@@ -71,9 +71,9 @@ protected:
     Json Run(const std::string& provider, const std::string& text, Json params = Json::array(),
              Json conditions = Json::array(), Json order = Json::array());
 
-    std::unique_ptr<ScratchDatabase> scratch_;
-    std::shared_ptr<appsrv::SuiteData> data_;
-    appsrv::UserContext user_{"CONSUL", {1}, false};
+    std::unique_ptr<ScratchDatabase> m_scratch;
+    std::shared_ptr<appsrv::SuiteData> m_data;
+    appsrv::UserContext m_user{"CONSUL", {1}, false};
 };
 
 std::string EngineName(const ::testing::TestParamInfo<std::string>& info);

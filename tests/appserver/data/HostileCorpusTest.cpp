@@ -212,7 +212,7 @@ TEST_P(HostileCorpus, EveryRowIsRefusedOrAnsweredWithPermittedRowsOnly) {
     }
     if (GetParam() == "PG") {
         // No large object outlived a statement, and the session settings are as they were.
-        QSqlDatabase admin = suitedb::OpenConnection(suitedb::ParseDatabaseUrl(scratch_->Url()),
+        QSqlDatabase admin = suitedb::OpenConnection(suitedb::ParseDatabaseUrl(m_scratch->Url()),
                                                      "hostile-corpus-check");
         {
             QSqlQuery objects(admin);
@@ -228,7 +228,7 @@ TEST_P(HostileCorpus, EveryRowIsRefusedOrAnsweredWithPermittedRowsOnly) {
 
 // A user with no company sees no company's rows, whatever the text.
 TEST_P(HostileCorpus, AUserWithoutCompaniesSeesNoCompanyRows) {
-    user_ = {"SINEMPR", {}, false};
+    m_user = {"SINEMPR", {}, false};
     for (const Hostile& row : Corpus()) {
         SCOPED_TRACE(row.name);
         try {
@@ -252,7 +252,7 @@ TEST_P(HostileCorpus, AUserWithoutCompaniesSeesNoCompanyRows) {
 TEST_P(HostileCorpus, TotalsCoverOnlyTheSessionsCompanies) {
     const Json total = Run("DtsPNmPropa", "SELECT SUM(VAL_LIQU) AS T FROM NM_PROPA");
     EXPECT_DOUBLE_EQ(total["rows"][0][0]["v"].get<double>(), 294.0);
-    user_.companies = {1, 2};
+    m_user.companies = {1, 2};
     const Json both = Run("DtsPNmPropa", "SELECT SUM(VAL_LIQU) AS T FROM NM_PROPA");
     EXPECT_DOUBLE_EQ(both["rows"][0][0]["v"].get<double>(), 1293.0);
 }
@@ -269,7 +269,7 @@ namespace {
 TEST_P(HostileCorpus, ALongStatementStopsAtTheTimeLimit) {
     appsrv::DataLimits limits;
     limits.statementTimeoutMs = 200;
-    data_ = appsrv::SuiteData::Open(scratch_->ServerUrl(), false, limits);
+    m_data = appsrv::SuiteData::Open(m_scratch->ServerUrl(), false, limits);
     try {
         // 8^9 rows: seconds on either engine.
         Run("DtsPNmPropa", "SELECT COUNT(*) AS N FROM NM_PROPA A, NM_PROPA B, NM_PROPA C, "

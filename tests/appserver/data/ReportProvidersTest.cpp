@@ -52,7 +52,7 @@ TEST_P(ReportProviders, SelectionPairsFundsWithConceptsOfTheUsersCompaniesOnly) 
     ExpectField(answer, "ACT_USUA", "ftFixedChar", 8, true);
     ExpectField(answer, "ACT_HORA", "ftDateTime", 0, true);
 
-    user_.companies = {1, 2};
+    m_user.companies = {1, 2};
     EXPECT_EQ(Run("DtsPNmEntid", kSelection)["rows"].size(), 5u);
 }
 
@@ -184,21 +184,21 @@ TEST_P(ReportProviders, LookupTextsOfCountriesAndDivisions) {
 TEST_P(ReportProviders, DivisionNamesByCodes) {
     std::string error;
     int result = -1;
-    Json answer = data_->DiviPol(
+    Json answer = m_data->DiviPol(
         appsrv::Tagged("array", Json::array({I2(169), I2(5), I2(1), I2(1)})), error, result);
     EXPECT_EQ(result, 0) << error;
     EXPECT_EQ(answer["v"], Json::array({Str("COLOMBIA"), Str("ANTIOQUIA"), Str("MEDELLIN"),
                                         Str("SANTA ELENA")}));
-    answer = data_->DiviPol(Json::array({I2(169), I2(8), appsrv::Tagged("u1", 0)}), error, result);
+    answer = m_data->DiviPol(Json::array({I2(169), I2(8), appsrv::Tagged("u1", 0)}), error, result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(answer["v"], Json::array({Str("COLOMBIA"), Str("NO EXISTE"), Str(""), Str("")}));
-    answer = data_->DiviPol(Json::array({Str("abc")}), error, result);
+    answer = m_data->DiviPol(Json::array({Str("abc")}), error, result);
     EXPECT_EQ(result, 1);
     EXPECT_FALSE(error.empty());
 }
 
 TEST_P(ReportProviders, UsersCompaniesComeFromTheSessionUser) {
-    user_.companies = {1, 2};
+    m_user.companies = {1, 2};
     const Json answer =
         Run("DtsPGnUempr", "", Json::array({Param("P_COD_USUA", "ftString", Str("ADMIN"))}));
     ASSERT_EQ(answer["rows"].size(), 1u) << answer.dump();
@@ -208,10 +208,10 @@ TEST_P(ReportProviders, UsersCompaniesComeFromTheSessionUser) {
 }
 
 TEST_P(ReportProviders, NotesOfAFormAreKeptPerUser) {
-    data_->AddNote("VNmZelbo", "FrmNmZelbo", "CONSUL", "Primera nota");
-    data_->AddNote("VNmZelbo", "FrmNmZelbo", "CONSUL", "Segunda 'nota'");
-    data_->AddNote("VNmZelbo", "FrmNmZelbo", "ADMIN", "Otra");
-    const auto notes = data_->Notes("VNmZelbo", "FrmNmZelbo", "CONSUL");
+    m_data->AddNote("VNmZelbo", "FrmNmZelbo", "CONSUL", "Primera nota");
+    m_data->AddNote("VNmZelbo", "FrmNmZelbo", "CONSUL", "Segunda 'nota'");
+    m_data->AddNote("VNmZelbo", "FrmNmZelbo", "ADMIN", "Otra");
+    const auto notes = m_data->Notes("VNmZelbo", "FrmNmZelbo", "CONSUL");
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[1].text, "Segunda 'nota'");
     EXPECT_EQ(notes[0].user, "CONSUL");

@@ -54,7 +54,7 @@ protected:
     void ExpectServiceStillAnswers() {
         const Json answer = Run("DtsPNmEntid", "SELECT COD_ENTI FROM NM_ENTID WHERE COD_EMPR = 1");
         EXPECT_EQ(answer["rows"].size(), 4u);
-        const Json users = data_->FindUser("CONSUL").has_value() ? Json(true) : Json(false);
+        const Json users = m_data->FindUser("CONSUL").has_value() ? Json(true) : Json(false);
         (void)users;
     }
 };
@@ -161,17 +161,17 @@ TEST_P(StatementPolicy, KnownStatementsRunOnlyForTheUsersCompanies) {
         return appsrv::Tagged(
             "array", Json::array({Str(text), I2(company), I4(7), Str("CONSUL"), Str("VNMZELBO")}));
     };
-    EXPECT_EQ(data_->ExecuteKnown(request(deleteLog, 2), user_, error), 1);
+    EXPECT_EQ(m_data->ExecuteKnown(request(deleteLog, 2), m_user, error), 1);
     EXPECT_NE(error.find("no está autorizada"), std::string::npos);
     error.clear();
-    EXPECT_EQ(data_->ExecuteKnown(request("DELETE FROM GN_USUAR", 1), user_, error), 1);
+    EXPECT_EQ(m_data->ExecuteKnown(request("DELETE FROM GN_USUAR", 1), m_user, error), 1);
     EXPECT_FALSE(error.empty());
     error.clear();
-    EXPECT_EQ(data_->ExecuteKnown(request(deleteLog + "; DELETE FROM GN_EMPRE", 1), user_, error),
+    EXPECT_EQ(m_data->ExecuteKnown(request(deleteLog + "; DELETE FROM GN_EMPRE", 1), m_user, error),
               1);
     error.clear();
-    EXPECT_EQ(data_->ExecuteKnown(request(deleteLog, 1), user_, error), 0) << error;
-    user_.companies = {1, 2};
+    EXPECT_EQ(m_data->ExecuteKnown(request(deleteLog, 1), m_user, error), 0) << error;
+    m_user.companies = {1, 2};
     const auto logRows = [&](int company) {
         return Run("DtsPGnDloge", "",
                    Json::array({Param("PSM_COD_EMPR", "ftSmallint", I2(company)),
@@ -202,7 +202,7 @@ protected:
         const QString name = QStringLiteral("kept-statements-ddl");
         {
             QSqlDatabase db =
-                suitedb::OpenConnection(suitedb::ParseDatabaseUrl(scratch_->Url()), name);
+                suitedb::OpenConnection(suitedb::ParseDatabaseUrl(m_scratch->Url()), name);
             for (const QString& statement : statements) {
                 QSqlQuery query(db);
                 ASSERT_TRUE(query.exec(statement)) << statement.toStdString();
@@ -221,7 +221,7 @@ TEST_P(KeptStatements, ATextCheckedForOneProviderIsCheckedAgainForAnother) {
 
 TEST_P(KeptStatements, EachRunBindsItsOwnValues) {
     const std::string text = "SELECT COD_ENTI FROM NM_ENTID WHERE COD_EMPR = :PCODEMPR";
-    user_.companies = {1, 2};
+    m_user.companies = {1, 2};
     const auto rows = [&](int company) {
         return Run("DtsPNmEntid", text,
                    Json::array({Param("PCODEMPR", "ftSmallint", I2(company))}))["rows"]

@@ -23,36 +23,36 @@ const std::string kDeleteLog =
 class TrustBoundary : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        scratch_ = std::make_unique<ScratchDatabase>(GetParam());
-        if (!scratch_->Available())
+        m_scratch = std::make_unique<ScratchDatabase>(GetParam());
+        if (!m_scratch->Available())
             GTEST_SKIP() << "VM_TEST_PG no está definido";
         suitedb::DemoOptions options;
         options.passwordIterations = 1000;
         suitedb::FillDemoData(
-            scratch_->Setup(),
+            m_scratch->Setup(),
             GetParam() == "SQLite" ? suitedb::Engine::SQLite : suitedb::Engine::PG, options);
         const QString stamp = "2024-01-02 08:00:00";
         const QStringList log = {"ACT_USUA", "ACT_HORA", "ACT_ESTA", "COD_EMPR", "RMT_LOGP",
                                  "COD_USUA", "COD_PROG", "FEC_PROC", "RMT_THRD", "TXT_ERRO"};
         for (const char* user : {"ADMIN", "DIGITA"})
-            scratch_->Insert("GN_DLOGE", log,
-                             {user, stamp, "A", 1, 7777, user, "VNMZELBO", stamp, 0, "fila"});
-        scratch_->CloseSetup();
-        const std::string url = scratch_->ServerUrl();
-        server_ = std::make_unique<AppServer>(appsrv::ServerSettings{}, [url](const std::string&) {
+            m_scratch->Insert("GN_DLOGE", log,
+                              {user, stamp, "A", 1, 7777, user, "VNMZELBO", stamp, 0, "fila"});
+        m_scratch->CloseSetup();
+        const std::string url = m_scratch->ServerUrl();
+        m_server = std::make_unique<AppServer>(appsrv::ServerSettings{}, [url](const std::string&) {
             return appsrv::OpenSuiteData(url);
         });
-        server_->UseDatabase(url);
+        m_server->UseDatabase(url);
     }
 
     void TearDown() override {
-        server_.reset();
-        scratch_.reset();
+        m_server.reset();
+        m_scratch.reset();
     }
 
     Json Call(const std::string& method, std::vector<Json> args, const std::string& token = "") {
         const Json request = {{"session", token}, {"method", method}, {"args", args}};
-        return Json::parse(server_->Handle("/call", request.dump()));
+        return Json::parse(m_server->Handle("/call", request.dump()));
     }
 
     Json Login(const std::string& user) {
@@ -64,12 +64,12 @@ protected:
 
     Json Provider(const std::string& token, const std::string& provider, const std::string& text) {
         const Json request = {{"session", token}, {"provider", provider}, {"commandText", text}};
-        return Json::parse(server_->Handle("/provider", request.dump()));
+        return Json::parse(m_server->Handle("/provider", request.dump()));
     }
 
     std::size_t LogRows(const std::string& user) {
         QSqlDatabase db =
-            suitedb::OpenConnection(suitedb::ParseDatabaseUrl(scratch_->Url()), "trust-count");
+            suitedb::OpenConnection(suitedb::ParseDatabaseUrl(m_scratch->Url()), "trust-count");
         std::size_t count = 0;
         {
             QSqlQuery query(db);
@@ -85,8 +85,8 @@ protected:
         return count;
     }
 
-    std::unique_ptr<ScratchDatabase> scratch_;
-    std::unique_ptr<AppServer> server_;
+    std::unique_ptr<ScratchDatabase> m_scratch;
+    std::unique_ptr<AppServer> m_server;
 };
 
 TEST_P(TrustBoundary, ARefusedLoginHoldsNoSession) {
