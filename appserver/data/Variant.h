@@ -29,7 +29,7 @@ std::optional<long long> IntegerOf(const Json& variant);
 // Text content of a variant (str, numbers as text); nullopt for null/empty.
 std::optional<std::string> TextOf(const Json& variant);
 
-// Base64 of raw bytes / back (for blob variants).
+// Base64 of raw bytes / back (for blob variants); nullopt for a text that is not base64.
 std::string Base64Encode(const std::string& bytes);
 std::optional<std::string> Base64Decode(const std::string& text);
 

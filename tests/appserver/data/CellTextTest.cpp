@@ -112,6 +112,10 @@ TEST(CellText, BlobsAndNulls) {
     std::string text;
     appsrv::AppendBlobCell(text, std::string("\x00\x01\xff png", 7));
     EXPECT_EQ(Json::parse(text), appsrv::BlobCell(std::string("\x00\x01\xff png", 7)));
+    const std::string bytes("\x00\x01\xff png", 7);
+    EXPECT_EQ(appsrv::Base64Decode(appsrv::Base64Encode(bytes)), bytes);
+    for (const char* broken : {"QQ=", "Q===", "QU=J", "QU JD", "-_8="})
+        EXPECT_FALSE(appsrv::Base64Decode(broken).has_value()) << broken;
     text.clear();
     appsrv::AppendNullCell(text);
     EXPECT_EQ(Json::parse(text), appsrv::NullVariant());
