@@ -88,9 +88,10 @@ ScannedStatement ScanStatement(const std::string& sql, char markerSymbol) {
                               ? "La consulta tiene un comentario sin cerrar."
                               : "La consulta tiene un texto entre comillas sin cerrar.");
         if (piece.kind == db::SqlPiece::Marker) {
-            const std::string name = UpperAscii(run.mid(1).toString().toStdString());
-            rewritten += QChar::fromLatin1(markerSymbol);
-            rewritten += QString::number(MarkerNumber(scanned.markers, name));
+            const std::string name = UpperAscii(run.mid(1).toUtf8().toStdString());
+            const std::string number =
+                markerSymbol + std::to_string(MarkerNumber(scanned.markers, name));
+            rewritten += QLatin1StringView(number.data(), qsizetype(number.size()));
             empty = false;
             continue;
         }

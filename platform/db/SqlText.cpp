@@ -46,10 +46,16 @@ Skippable SkippableAt(const QString& s, qsizetype i) {
     return {};
 }
 
+// Where a quote, comment or marker may start; anything else is code.
+bool MayStartPiece(QChar c) {
+    return c == u'\'' || c == u'"' || c == u'-' || c == u'/' || c == u':';
+}
+
 } // namespace
 
 std::vector<SqlPiece> SplitSql(const QString& sql) {
     std::vector<SqlPiece> pieces;
+    pieces.reserve(16);
     auto code = [&pieces](qsizetype start, qsizetype length) {
         if (!pieces.empty() && pieces.back().kind == SqlPiece::Code)
             pieces.back().length += length;
@@ -72,8 +78,11 @@ std::vector<SqlPiece> SplitSql(const QString& sql) {
             pieces.push_back({SqlPiece::Marker, i, j - i, false});
             i = j;
         } else {
-            code(i, 1);
-            ++i;
+            qsizetype j = i + 1;
+            while (j < n && !MayStartPiece(sql[j]))
+                ++j;
+            code(i, j - i);
+            i = j;
         }
     }
     return pieces;
