@@ -1,7 +1,8 @@
 #include "FieldTypes.h"
 
-#include "SqlText.h"
 #include "Variant.h"
+
+#include "db/SqlValues.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,15 +16,6 @@ namespace appsrv {
 
 namespace {
 
-int SizeInParens(const std::string& type) {
-    const std::size_t open = type.find('(');
-    return open == std::string::npos ? 0 : std::atoi(type.c_str() + open + 1);
-}
-
-bool Has(const std::string& text, const char* part) {
-    return text.find(part) != std::string::npos;
-}
-
 std::string TrimRight(std::string text) {
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
@@ -31,94 +23,35 @@ std::string TrimRight(std::string text) {
 }
 
 bool IsDateField(const FieldDef& field) {
-    return field.type == "ftDateTime" || field.type == "ftDate";
+    return field.type == db::ftDateTime || field.type == db::ftDate;
+}
+
+// A column of a type the dataset layer keeps nothing of answers its values as text.
+db::TFieldType Answered(db::TFieldType type) {
+    return type == db::ftUnknown ? db::ftString : type;
 }
 
 } // namespace
 
 FieldDef FieldFromDeclaredType(const std::string& name, const char* declaredType) {
-    FieldDef field{name, "", 0, false};
+    FieldDef field{name, db::ftUnknown, 0, false};
     if (!declaredType)
         return field;
-    const std::string type = UpperAscii(declaredType);
-    if (Has(type, "VARCHAR") || Has(type, "VARYING")) {
-        field.type = "ftString";
-        field.size = SizeInParens(type);
-    } else if (Has(type, "CHAR")) {
-        field.type = "ftFixedChar";
-        field.size = SizeInParens(type);
-    } else if (Has(type, "TEXT") || Has(type, "CLOB")) {
-        field.type = "ftMemo";
-    } else if (Has(type, "SMALLINT")) {
-        field.type = "ftSmallint";
-    } else if (Has(type, "BIGINT")) {
-        field.type = "ftLargeint";
-    } else if (Has(type, "INT")) {
-        field.type = "ftInteger";
-    } else if (Has(type, "DOUB") || Has(type, "REAL") || Has(type, "FLOA") ||
-               Has(type, "NUMERIC") || Has(type, "DECIMAL")) {
-        field.type = "ftFloat";
-    } else if (Has(type, "TIMESTAMP") || Has(type, "DATETIME")) {
-        field.type = "ftDateTime";
-    } else if (Has(type, "DATE")) {
-        field.type = "ftDate";
-    } else if (Has(type, "BLOB") || Has(type, "BYTEA")) {
-        field.type = "ftBlob";
-    } else if (Has(type, "BOOL")) {
-        field.type = "ftBoolean";
-    } else {
-        field.type = "ftString";
-    }
+    int size = 0;
+    const db::TFieldType type = db::FieldTypeOfDeclared(QString::fromUtf8(declaredType), size);
+    field.type = Answered(type);
+    if (type == db::ftString || type == db::ftFixedChar)
+        field.size = size;
     return field;
 }
 
 FieldDef FieldFromPgType(const std::string& name, unsigned oid, int modifier) {
-    FieldDef field{name, "ftString", 0, false};
-    switch (oid) {
-    case 16:
-        field.type = "ftBoolean";
-        break;
-    case 17:
-        field.type = "ftBlob";
-        break;
-    case 20:
-        field.type = "ftLargeint";
-        break;
-    case 21:
-        field.type = "ftSmallint";
-        break;
-    case 23:
-        field.type = "ftInteger";
-        break;
-    case 25:
-        field.type = "ftMemo";
-        break;
-    case 700:
-    case 701:
-    case 1700:
-        field.type = "ftFloat";
-        break;
-    case 18:
-        field.type = "ftFixedChar";
-        field.size = 1;
-        break;
-    case 1042:
-        field.type = "ftFixedChar";
-        field.size = modifier > 4 ? modifier - 4 : 0;
-        break;
-    case 1043:
-        field.size = modifier > 4 ? modifier - 4 : 0;
-        break;
-    case 1082:
-        field.type = "ftDate";
-        break;
-    case 1114:
-    case 1184:
-        field.type = "ftDateTime";
-        break;
-    default:
-        break;
-    }
+    const db::TFieldType type = db::FieldTypeOfPgOid(oid);
+    FieldDef field{name, Answered(type), 0, false};
+    // The declared length of char(n) and varchar(n) comes with the header's
+    // extra four bytes.
+    if ((type == db::ftString || type == db::ftFixedChar) && modifier > 4)
+        field.size = modifier - 4;
     return field;
 }
 
@@ -127,19 +60,25 @@ namespace {
 // The tagged variant of one stored value, told to a sink that builds it as a
 // JSON tree or writes it as JSON text: one place decides the tag.
 template <class Sink> void IntegerCellTo(Sink& sink, const FieldDef& field, long long value) {
-    if (field.type == "ftSmallint")
+    switch (field.type) {
+    case db::ftSmallint:
         return sink.Integer("i2", value);
-    if (field.type == "ftInteger")
+    case db::ftInteger:
         return sink.Integer("i4", value);
-    if (field.type == "ftFloat")
+    case db::ftFloat:
         return sink.Real("r8", static_cast<double>(value));
-    if (IsDateField(field))
+    case db::ftDate:
+    case db::ftDateTime:
         return sink.Real("date", static_cast<double>(value));
-    if (field.type == "ftBoolean")
+    case db::ftBoolean:
         return sink.Boolean(value != 0);
-    if (field.type == "ftString" || field.type == "ftFixedChar" || field.type == "ftMemo")
+    case db::ftString:
+    case db::ftFixedChar:
+    case db::ftMemo:
         return sink.Text(std::to_string(value));
-    return sink.Integer("i8", value);
+    default:
+        return sink.Integer("i8", value);
+    }
 }
 
 template <class Sink> void RealCellTo(Sink& sink, const FieldDef& field, double value) {
@@ -151,10 +90,10 @@ template <class Sink> void TextCellTo(Sink& sink, const FieldDef& field, const s
         if (const auto days = DayCountFromText(text))
             return sink.Real("date", *days);
     }
-    if (field.type == "ftBoolean")
+    if (field.type == db::ftBoolean)
         return sink.Boolean(text == "t" || text == "true" || text == "1");
     // Fixed-width texts come padded from PostgreSQL and unpadded from SQLite: both trimmed.
-    if (field.type == "ftFixedChar")
+    if (field.type == db::ftFixedChar)
         return sink.Text(TrimRight(text));
     sink.Text(text);
 }

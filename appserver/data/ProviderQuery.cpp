@@ -10,9 +10,17 @@ namespace appsrv {
 namespace {
 
 struct RequestParam {
-    std::string type;
+    db::TFieldType type;
     Json value;
 };
+
+// The parameter's declared type by its name ("ftDateTime"); none: ftUnknown.
+db::TFieldType DeclaredType(const Json& param) {
+    db::TFieldType type = db::ftUnknown;
+    if (param.contains("type") && param["type"].is_string())
+        db::FieldTypeFromName(QString::fromStdString(param["type"].get<std::string>()), type);
+    return type;
+}
 
 std::string TrimmedCopy(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -33,10 +41,8 @@ std::vector<std::pair<std::string, RequestParam>> ReadParams(const Json& params)
             throw Refusal("EDatabaseError",
                           "Los parámetros de la consulta no tienen el formato esperado.");
         const std::string name = param.value("name", "");
-        const std::string type = param.contains("type") && param["type"].is_string()
-                                     ? param["type"].get<std::string>()
-                                     : "";
-        list.push_back({UpperAscii(name), {type, param.value("value", Json{{"t", "null"}})}});
+        list.push_back(
+            {UpperAscii(name), {DeclaredType(param), param.value("value", Json{{"t", "null"}})}});
     }
     return list;
 }

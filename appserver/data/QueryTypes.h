@@ -3,6 +3,8 @@
 
 #include "SuiteData.h"
 
+#include "db/FieldTypes.h"
+
 #include <optional>
 #include <set>
 #include <string>
@@ -31,7 +33,7 @@ struct BoundValue {
 
 struct FieldDef {
     std::string name;
-    std::string type; // ftSmallint, ftInteger, ftLargeint, ftFloat, ftString, ftFixedChar, ...
+    db::TFieldType type = db::ftUnknown; // ftUnknown: not known yet (an expression's column)
     int size = 0;
     bool required = false;
 };

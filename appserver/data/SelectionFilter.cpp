@@ -63,7 +63,7 @@ Scalar OfCell(const Json& cell) {
 }
 
 Scalar OfCondition(const Json& variant) {
-    const BoundValue bound = ToBound(variant, "");
+    const BoundValue bound = ToBound(variant, db::ftUnknown);
     switch (bound.kind) {
     case BoundValue::Kind::Null:
         return {};
@@ -94,7 +94,10 @@ std::optional<double> NumberIn(const Scalar& text, bool asDate) {
 std::string TextIn(const Scalar& value) {
     if (value.kind == Scalar::Kind::Text)
         return value.text;
-    return value.date ? TextFromDayCount(value.number) : NumberText(value.number);
+    if (value.date)
+        if (const auto text = TextFromDayCount(value.number))
+            return *text;
+    return NumberText(value.number);
 }
 
 int Sign(double difference) {

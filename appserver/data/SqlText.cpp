@@ -5,6 +5,7 @@
 #include "db/SqlText.h"
 #include "rtl/Exceptions.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace appsrv {
@@ -25,138 +26,22 @@ Refusal Refused(const std::string& message) {
     return Refusal("EDatabaseError", message);
 }
 
-// Walks a text, telling code apart from literals and comments.
-class Lexer {
-public:
-    explicit Lexer(const std::string& text) : m_text(text) {}
-    bool AtEnd() const { return m_pos >= m_text.size(); }
-    char Peek(std::size_t ahead = 0) const {
-        return m_pos + ahead < m_text.size() ? m_text[m_pos + ahead] : '\0';
-    }
-    std::size_t Pos() const { return m_pos; }
-    void Advance(std::size_t n = 1) { m_pos += n; }
-    const std::string& Text() const { return m_text; }
-
-    // Length of the literal or comment that starts here, 0 when code starts here.
-    std::size_t SkipLength() const {
-        const char c = Peek();
-        if (c == '-' && Peek(1) == '-') {
-            const std::size_t end = m_text.find('\n', m_pos);
-            return (end == std::string::npos ? m_text.size() : end) - m_pos;
-        }
-        if (c == '/' && Peek(1) == '*') {
-            const std::size_t end = m_text.find("*/", m_pos + 2);
-            if (end == std::string::npos)
-                throw Refused("La consulta tiene un comentario sin cerrar.");
-            return end + 2 - m_pos;
-        }
-        if (c == '\'' || c == '"')
-            return QuotedLength(c);
-        return 0;
-    }
-
-private:
-    std::size_t QuotedLength(char quote) const {
-        std::size_t i = m_pos + 1;
-        while (i < m_text.size()) {
-            if (m_text[i] == quote) {
-                if (i + 1 < m_text.size() && m_text[i + 1] == quote) {
-                    i += 2;
-                    continue;
-                }
-                return i + 1 - m_pos;
-            }
-            ++i;
-        }
-        throw Refused("La consulta tiene un texto entre comillas sin cerrar.");
-    }
-
-    const std::string& m_text;
-    std::size_t m_pos = 0;
-};
-
-// Position of the next code character after blanks and comments, from `from`.
-std::size_t NextCode(const std::string& text, std::size_t from) {
-    Lexer lexer(text);
-    lexer.Advance(from);
-    while (!lexer.AtEnd()) {
-        if (IsBlank(lexer.Peek())) {
-            lexer.Advance();
-            continue;
-        }
-        const char c = lexer.Peek();
-        if ((c == '-' && lexer.Peek(1) == '-') || (c == '/' && lexer.Peek(1) == '*')) {
-            lexer.Advance(lexer.SkipLength());
-            continue;
-        }
-        break;
-    }
-    return lexer.Pos();
+// Blanks as the engines skip them between tokens (ASCII only, byte for byte).
+bool IsBlankCode(QStringView code) {
+    return std::all_of(code.begin(), code.end(), [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+    });
 }
 
-// Rewrites :NAME markers to positional ones. It decides nothing about what a
-// statement may do: the engines' own parsers do (PgStatementCheck, the
-// SQLite authorizer), so a text this scan reads differently from the engine
-// can at worst fail to run.
-class Scanner {
-public:
-    Scanner(const std::string& sql, char symbol) : m_lexer(sql), m_symbol(symbol) {}
-
-    ScannedStatement Run() {
-        while (!m_lexer.AtEnd())
-            Step();
-        return std::move(m_result);
-    }
-
-private:
-    void Step() {
-        const char c = m_lexer.Peek();
-        if (const std::size_t skip = m_lexer.SkipLength()) {
-            Copy(skip);
-        } else if (c == ':' && m_lexer.Peek(1) == ':') {
-            Copy(2); // PostgreSQL cast
-        } else if (c == ':' && IsIdentStart(m_lexer.Peek(1))) {
-            Marker();
-        } else if (IsIdentStart(c)) {
-            Word();
-        } else {
-            Copy(1);
-        }
-    }
-
-    void Word() {
-        std::size_t end = m_lexer.Pos();
-        while (end < m_lexer.Text().size() && IsIdentChar(m_lexer.Text()[end]))
-            ++end;
-        Copy(end - m_lexer.Pos());
-    }
-
-    void Marker() {
-        const std::string& text = m_lexer.Text();
-        std::size_t end = m_lexer.Pos() + 1;
-        while (end < text.size() && IsIdentChar(text[end]))
-            ++end;
-        const std::string name =
-            UpperAscii(text.substr(m_lexer.Pos() + 1, end - m_lexer.Pos() - 1));
-        std::size_t index = 0;
-        while (index < m_result.markers.size() && m_result.markers[index] != name)
-            ++index;
-        if (index == m_result.markers.size())
-            m_result.markers.push_back(name);
-        m_result.sql += m_symbol;
-        m_result.sql += std::to_string(index + 1);
-        m_lexer.Advance(end - m_lexer.Pos());
-    }
-
-    void Copy(std::size_t n) {
-        m_result.sql.append(m_lexer.Text(), m_lexer.Pos(), n);
-        m_lexer.Advance(n);
-    }
-
-    Lexer m_lexer;
-    char m_symbol;
-    ScannedStatement m_result;
-};
+// The position (from 1) of a marker's name among the distinct names, added
+// when new.
+std::size_t MarkerNumber(std::vector<std::string>& markers, const std::string& name) {
+    const auto found = std::find(markers.begin(), markers.end(), name);
+    if (found != markers.end())
+        return static_cast<std::size_t>(found - markers.begin()) + 1;
+    markers.push_back(name);
+    return markers.size();
+}
 
 } // namespace
 
@@ -184,10 +69,40 @@ std::string ExpandEngineMacros(const std::string& sql, const std::string& engine
     }
 }
 
+// The statement is read in the db layer's runs, so the server and the
+// client's direct connection find the same markers. Rewriting them decides
+// nothing about what a statement may do: the engines' own parsers do
+// (PgStatementCheck, the SQLite authorizer), so a text this scan reads
+// differently from the engine can at worst fail to run. What it cannot tell
+// apart, a quote or comment left open, is refused.
 ScannedStatement ScanStatement(const std::string& sql, char markerSymbol) {
-    ScannedStatement scanned = Scanner(sql, markerSymbol).Run();
-    if (NextCode(scanned.sql, 0) >= scanned.sql.size())
+    const QString text = QString::fromStdString(sql);
+    ScannedStatement scanned;
+    QString rewritten;
+    rewritten.reserve(text.size());
+    bool empty = true;
+    for (const db::SqlPiece& piece : db::SplitSql(text)) {
+        const QStringView run = QStringView(text).mid(piece.start, piece.length);
+        if (piece.unclosed)
+            throw Refused(piece.kind == db::SqlPiece::Comment
+                              ? "La consulta tiene un comentario sin cerrar."
+                              : "La consulta tiene un texto entre comillas sin cerrar.");
+        if (piece.kind == db::SqlPiece::Marker) {
+            const std::string name = UpperAscii(run.mid(1).toUtf8().toStdString());
+            const std::string number =
+                markerSymbol + std::to_string(MarkerNumber(scanned.markers, name));
+            rewritten += QLatin1StringView(number.data(), qsizetype(number.size()));
+            empty = false;
+            continue;
+        }
+        rewritten += run;
+        if (piece.kind == db::SqlPiece::Quoted ||
+            (piece.kind == db::SqlPiece::Code && !IsBlankCode(run)))
+            empty = false;
+    }
+    if (empty)
         throw Refused("La consulta está vacía.");
+    scanned.sql = rewritten.toStdString();
     return scanned;
 }
 

@@ -262,20 +262,20 @@ bool ColumnRequired(sqlite3* db, sqlite3_stmt* statement, int column) {
 // Expressions have no declared type: the stored values decide (SUM of reals → ftFloat).
 void InferExpressionType(FieldDef& field, const std::vector<std::vector<Cell>>& rows,
                          std::size_t column) {
-    field.type = "ftFloat";
+    field.type = db::ftFloat;
     for (const auto& row : rows) {
         switch (row[column].type) {
         case SQLITE_INTEGER:
-            field.type = "ftLargeint";
+            field.type = db::ftLargeint;
             break;
         case SQLITE_FLOAT:
-            field.type = "ftFloat";
+            field.type = db::ftFloat;
             return;
         case SQLITE_TEXT:
-            field.type = "ftString";
+            field.type = db::ftString;
             return;
         case SQLITE_BLOB:
-            field.type = "ftBlob";
+            field.type = db::ftBlob;
             return;
         default:
             continue;
@@ -330,7 +330,7 @@ StoredRows ReadRows(sqlite3* db, sqlite3_stmt* statement, int timeLimitMs,
     for (int c = 0; c < count; ++c) {
         FieldDef field = FieldFromDeclaredType(sqlite3_column_name(statement, c),
                                                sqlite3_column_decltype(statement, c));
-        if (field.type.empty())
+        if (field.type == db::ftUnknown)
             InferExpressionType(field, stored.cells, static_cast<std::size_t>(c));
         field.required = ColumnRequired(db, statement, c);
         stored.fields.push_back(std::move(field));
@@ -372,7 +372,7 @@ Json FieldList(const std::vector<FieldDef>& fieldDefs) {
     Json fields = Json::array();
     for (const FieldDef& field : fieldDefs)
         fields.push_back({{"name", field.name},
-                          {"type", field.type},
+                          {"type", db::FieldTypeName(field.type).toStdString()},
                           {"size", field.size},
                           {"required", field.required}});
     return fields;

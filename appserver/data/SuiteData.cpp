@@ -375,7 +375,7 @@ Json SuiteData::AnswerJson(const ProviderRequest& request, Answer answer) const 
         const std::string name =
             m_impl->engineName == "PG" ? SpellingIn(spellingSource, field.name) : field.name;
         fields.push_back({{"name", name},
-                          {"type", field.type},
+                          {"type", db::FieldTypeName(field.type).toStdString()},
                           {"size", field.size},
                           {"required", field.required}});
     }
@@ -486,7 +486,7 @@ int SuiteData::ExecuteKnown(const Json& request, const UserContext& user, std::s
                 values.push_back(BoundValue::Text(Trimmed(user.user)));
                 continue;
             }
-            values.push_back(ToBound(elements[i], ""));
+            values.push_back(ToBound(elements[i], db::ftUnknown));
         }
         const WriteScope scope{sessionUser, user.companies};
         m_impl->TrustedWrite(known->text, values, &scope);
@@ -563,8 +563,9 @@ std::vector<Note> SuiteData::Notes(const std::string& program, const std::string
         const Json& when = Cell(answer, r, 3);
         notes.push_back({Trimmed(TextCellOf(answer, r, 0)), TextCellOf(answer, r, 1),
                          Trimmed(TextCellOf(answer, r, 2)),
-                         when.value("t", "") == "date" ? TextFromDayCount(when["v"].get<double>())
-                                                       : TextCellOf(answer, r, 3),
+                         when.value("t", "") == "date"
+                             ? TextFromDayCount(when["v"].get<double>()).value_or("")
+                             : TextCellOf(answer, r, 3),
                          TextCellOf(answer, r, 4)});
     }
     return notes;

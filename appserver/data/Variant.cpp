@@ -1,5 +1,9 @@
 #include "Variant.h"
 
+#include "rtl/DateTime.h"
+
+#include <QByteArray>
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -8,40 +12,9 @@ namespace appsrv {
 
 namespace {
 
-// Days from 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
-constexpr long long DaysFromCivil(long long y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long long>(doe) - 719468;
-}
-
-void CivilFromDays(long long z, long long& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    y = static_cast<long long>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y += m <= 2;
-}
-
-// constexpr: callers may run during static initialisation of other units.
-constexpr long long kOleEpoch = DaysFromCivil(1899, 12, 30);
-
-bool IsLeap(long long y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-unsigned DaysInMonth(long long y, unsigned m) {
-    static const unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && IsLeap(y) ? 29 : days[m - 1];
-}
+// The calendar's first and last days: 1 Jan 0001 and 31 Dec 9999.
+constexpr double kFirstDay = -693593;
+constexpr double kLastDay = 2958465;
 
 bool ReadNumber(const std::string& text, std::size_t& pos, std::size_t digits, unsigned& out) {
     out = 0;
@@ -64,11 +37,6 @@ bool IsIntegerTag(const std::string& t) {
 
 bool IsRealTag(const std::string& t) {
     return t == "r4" || t == "r8" || t == "cy";
-}
-
-bool IsDateType(const std::string& fieldType) {
-    return fieldType == "ftDateTime" || fieldType == "ftDate" || fieldType == "ftTime" ||
-           fieldType == "ftTimeStamp";
 }
 
 std::string TagOf(const Json& variant) {
@@ -104,10 +72,14 @@ std::string StringValue(const Json& variant) {
     return variant["v"].get<std::string>();
 }
 
+Refusal DateOutOfRange() {
+    return ConvertError("La fecha recibida está fuera de rango.");
+}
+
 BoundValue DateFromNumber(double days) {
     if (days < -657434.0 || days > 2958465.99999)
-        throw ConvertError("La fecha recibida está fuera de rango.");
-    return BoundValue::Date(TextFromDayCount(days));
+        throw DateOutOfRange();
+    return BoundValue::Date(*TextFromDayCount(days));
 }
 
 BoundValue DateFromText(const std::string& text) {
@@ -115,7 +87,10 @@ BoundValue DateFromText(const std::string& text) {
     if (!days)
         throw ConvertError("'" + text +
                            "' no es una fecha válida (se espera AAAA-MM-DD HH:MM:SS).");
-    return BoundValue::Date(TextFromDayCount(*days));
+    const auto canonical = TextFromDayCount(*days);
+    if (!canonical) // 9999-12-31 late enough to round to the next day
+        throw DateOutOfRange();
+    return BoundValue::Date(*canonical);
 }
 
 } // namespace
@@ -137,8 +112,6 @@ std::optional<double> DayCountFromText(const std::string& text) {
         !ReadNumber(text, pos, 2, month) || pos >= text.size() || text[pos++] != '-' ||
         !ReadNumber(text, pos, 2, day))
         return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
-        return std::nullopt;
     if (pos < text.size()) {
         if ((text[pos] != ' ' && text[pos] != 'T') || !ReadNumber(text, ++pos, 2, hour) ||
             pos >= text.size() || text[pos++] != ':' || !ReadNumber(text, pos, 2, minute))
@@ -153,46 +126,56 @@ std::optional<double> DayCountFromText(const std::string& text) {
                 scale /= 10;
             }
         }
-        if (pos != text.size() || hour > 23 || minute > 59 || second > 59)
+        if (pos != text.size())
             return std::nullopt;
     }
-    const long long days = DaysFromCivil(year, month, day) - kOleEpoch;
-    const double fraction = (hour * 3600.0 + minute * 60.0 + second + millis / 1000.0) / 86400.0;
+    rtl::TDateTime date = 0, time = 0;
+    if (!rtl::TryEncodeDate(static_cast<quint16>(year), static_cast<quint16>(month),
+                            static_cast<quint16>(day), date) ||
+        !rtl::TryEncodeTime(static_cast<quint16>(hour), static_cast<quint16>(minute),
+                            static_cast<quint16>(second), static_cast<quint16>(millis), time))
+        return std::nullopt;
     // Before the epoch the day is negative and the time still counts forward from it.
-    return days >= 0 ? days + fraction : days - fraction;
+    return date < 0 ? date - time : date + time;
 }
 
-std::string TextFromDayCount(double days) {
-    long long whole = static_cast<long long>(std::trunc(days));
-    long long seconds = std::llround(std::fabs(days - static_cast<double>(whole)) * 86400.0);
+std::optional<std::string> TextFromDayCount(double days) {
+    if (!(days > kFirstDay - 1 && days < kLastDay + 1)) // NaN too
+        return std::nullopt;
+    // Whole seconds, as the engines keep the texts they compare.
+    double whole = std::trunc(days);
+    long long seconds = std::llround(std::fabs(days - whole) * 86400.0);
     if (seconds >= 86400) {
         seconds -= 86400;
         whole += days >= 0 ? 1 : -1;
     }
-    long long y;
-    unsigned m, d;
-    CivilFromDays(whole + kOleEpoch, y, m, d);
+    if (whole < kFirstDay || whole > kLastDay)
+        return std::nullopt;
+    quint16 year = 0, month = 0, day = 0;
+    rtl::DecodeDate(whole, year, month, day);
     char text[64];
-    std::snprintf(text, sizeof text, "%04lld-%02u-%02u %02lld:%02lld:%02lld", y, m, d,
-                  seconds / 3600, (seconds / 60) % 60, seconds % 60);
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02lld:%02lld:%02lld", unsigned(year),
+                  unsigned(month), unsigned(day), seconds / 3600, (seconds / 60) % 60,
+                  seconds % 60);
     return text;
 }
 
-BoundValue ToBound(const Json& variant, const std::string& fieldType) {
+BoundValue ToBound(const Json& variant, db::TFieldType fieldType) {
     const std::string tag = TagOf(variant);
     if (tag == "null" || tag == "empty")
         return BoundValue::Null();
     if (IsIntegerTag(tag))
-        return IsDateType(fieldType) ? DateFromNumber(static_cast<double>(IntegerValue(variant)))
-                                     : BoundValue::Int(IntegerValue(variant));
+        return db::IsDateType(fieldType)
+                   ? DateFromNumber(static_cast<double>(IntegerValue(variant)))
+                   : BoundValue::Int(IntegerValue(variant));
     if (IsRealTag(tag))
-        return IsDateType(fieldType) ? DateFromNumber(FiniteNumber(variant))
-                                     : BoundValue::Real(FiniteNumber(variant));
+        return db::IsDateType(fieldType) ? DateFromNumber(FiniteNumber(variant))
+                                         : BoundValue::Real(FiniteNumber(variant));
     if (tag == "date")
         return DateFromNumber(FiniteNumber(variant));
     if (tag == "str")
-        return IsDateType(fieldType) ? DateFromText(StringValue(variant))
-                                     : BoundValue::Text(StringValue(variant));
+        return db::IsDateType(fieldType) ? DateFromText(StringValue(variant))
+                                         : BoundValue::Text(StringValue(variant));
     if (tag == "dec") {
         const std::string text = StringValue(variant);
         char* end = nullptr;
@@ -249,70 +232,20 @@ std::optional<std::string> TextOf(const Json& variant) {
     throw ConvertError("Se esperaba un texto.");
 }
 
+// Qt's codec, as the platform's wire variants and data packets use it.
 std::string Base64Encode(const std::string& bytes) {
-    static constexpr char alphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned n = (static_cast<unsigned char>(bytes[i]) << 16) |
-                           (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                           static_cast<unsigned char>(bytes[i + 2]);
-        out += alphabet[(n >> 18) & 63];
-        out += alphabet[(n >> 12) & 63];
-        out += alphabet[(n >> 6) & 63];
-        out += alphabet[n & 63];
-    }
-    if (i < bytes.size()) {
-        unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size())
-            n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        out += alphabet[(n >> 18) & 63];
-        out += alphabet[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? alphabet[(n >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
+    return QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))
+        .toBase64()
+        .toStdString();
 }
 
 std::optional<std::string> Base64Decode(const std::string& text) {
-    auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z')
-            return c - 'A';
-        if (c >= 'a' && c <= 'z')
-            return c - 'a' + 26;
-        if (c >= '0' && c <= '9')
-            return c - '0' + 52;
-        if (c == '+')
-            return 62;
-        if (c == '/')
-            return 63;
-        return -1;
-    };
-    if (text.size() % 4 != 0)
+    const auto decoded = QByteArray::fromBase64Encoding(
+        QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())),
+        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
         return std::nullopt;
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        int v[4];
-        int padding = 0;
-        for (int k = 0; k < 4; ++k) {
-            const char c = text[i + static_cast<std::size_t>(k)];
-            if (c == '=' && i + 4 == text.size() && k >= 2) {
-                v[k] = 0;
-                ++padding;
-            } else if (padding || (v[k] = value(c)) < 0) {
-                return std::nullopt;
-            }
-        }
-        const unsigned n = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
-        out += static_cast<char>((n >> 16) & 0xff);
-        if (padding < 2)
-            out += static_cast<char>((n >> 8) & 0xff);
-        if (padding < 1)
-            out += static_cast<char>(n & 0xff);
-    }
-    return out;
+    return decoded.decoded.toStdString();
 }
 
 } // namespace appsrv

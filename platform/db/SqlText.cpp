@@ -10,9 +10,15 @@ bool IsNameChar(QChar c) {
     return c.isLetterOrNumber() || c == u'_';
 }
 
-// Length of a quoted literal or comment starting at i, or 0 when none starts
-// there. An unterminated one runs to the end of the text.
-qsizetype SkippableLength(const QString& s, qsizetype i) {
+// The quoted literal, quoted name or comment that starts at i; length 0 when
+// none starts there. An unterminated one runs to the end of the text.
+struct Skippable {
+    qsizetype length = 0;
+    SqlPiece::Kind kind = SqlPiece::Code;
+    bool unclosed = false;
+};
+
+Skippable SkippableAt(const QString& s, qsizetype i) {
     const qsizetype n = s.size();
     const QChar c = s[i];
     if (c == u'\'' || c == u'"') {
@@ -23,70 +29,85 @@ qsizetype SkippableLength(const QString& s, qsizetype i) {
                     j += 2;
                     continue;
                 }
-                return j + 1 - i;
+                return {j + 1 - i, SqlPiece::Quoted};
             }
             ++j;
         }
-        return n - i;
+        return {n - i, SqlPiece::Quoted, true};
     }
     if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
-        qsizetype j = s.indexOf(u'\n', i);
-        return (j < 0 ? n : j) - i;
+        const qsizetype j = s.indexOf(u'\n', i);
+        return {(j < 0 ? n : j) - i, SqlPiece::Comment};
     }
     if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
-        qsizetype j = s.indexOf(QStringLiteral("*/"), i + 2);
-        return (j < 0 ? n : j + 2) - i;
+        const qsizetype j = s.indexOf(QStringLiteral("*/"), i + 2);
+        return {(j < 0 ? n : j + 2) - i, SqlPiece::Comment, j < 0};
     }
-    return 0;
+    return {};
 }
 
-bool IsComment(const QString& s, qsizetype i) {
-    return (s[i] == u'-' || s[i] == u'/') && i + 1 < s.size() &&
-           (s[i + 1] == u'-' || s[i + 1] == u'*');
+// Where a quote, comment or marker may start; anything else is code.
+bool MayStartPiece(QChar c) {
+    return c == u'\'' || c == u'"' || c == u'-' || c == u'/' || c == u':';
 }
 
 } // namespace
 
-ScannedSql ScanSqlParams(const QString& sql) {
-    ScannedSql out;
+std::vector<SqlPiece> SplitSql(const QString& sql) {
+    std::vector<SqlPiece> pieces;
+    pieces.reserve(16);
+    auto code = [&pieces](qsizetype start, qsizetype length) {
+        if (!pieces.empty() && pieces.back().kind == SqlPiece::Code)
+            pieces.back().length += length;
+        else
+            pieces.push_back({SqlPiece::Code, start, length, false});
+    };
     const qsizetype n = sql.size();
     qsizetype i = 0;
     while (i < n) {
-        if (const qsizetype skip = SkippableLength(sql, i)) {
-            QString piece = sql.mid(i, skip);
-            // Drivers that rewrite placeholders themselves do not know
-            // comments: a "?" or ":NAME" there would be taken for one.
-            if (IsComment(sql, i)) {
-                piece.replace(u'?', u' ');
-                piece.replace(u':', u' ');
-            }
-            out.positional += piece;
-            i += skip;
-            continue;
-        }
-        const QChar c = sql[i];
-        if (c == u':' && i + 1 < n && sql[i + 1] == u':') {
-            out.positional += QStringLiteral("::");
+        if (const Skippable skip = SkippableAt(sql, i); skip.length) {
+            pieces.push_back({skip.kind, i, skip.length, skip.unclosed});
+            i += skip.length;
+        } else if (sql[i] == u':' && i + 1 < n && sql[i + 1] == u':') {
+            code(i, 2); // a cast on PostgreSQL
             i += 2;
-            continue;
-        }
-        if (c == u':' && i + 1 < n && IsNameChar(sql[i + 1])) {
+        } else if (sql[i] == u':' && i + 1 < n && IsNameChar(sql[i + 1])) {
             qsizetype j = i + 1;
             while (j < n && IsNameChar(sql[j]))
                 ++j;
-            const QString name = sql.mid(i + 1, j - i - 1);
+            pieces.push_back({SqlPiece::Marker, i, j - i, false});
+            i = j;
+        } else {
+            qsizetype j = i + 1;
+            while (j < n && !MayStartPiece(sql[j]))
+                ++j;
+            code(i, j - i);
+            i = j;
+        }
+    }
+    return pieces;
+}
+
+ScannedSql ScanSqlParams(const QString& sql) {
+    ScannedSql out;
+    for (const SqlPiece& piece : SplitSql(sql)) {
+        const QStringView text = QStringView(sql).mid(piece.start, piece.length);
+        if (piece.kind == SqlPiece::Comment) {
+            // Drivers that rewrite placeholders themselves do not know
+            // comments: a "?" or ":NAME" there would be taken for one.
+            QString blanked = text.toString();
+            blanked.replace(u'?', u' ');
+            blanked.replace(u':', u' ');
+            out.positional += blanked;
+        } else if (piece.kind == SqlPiece::Marker) {
+            const QString name = text.mid(1).toString();
             out.markers << name;
-            bool known = false;
-            for (const QString& have : out.names)
-                known = known || have.compare(name, Qt::CaseInsensitive) == 0;
-            if (!known)
+            if (!out.names.contains(name, Qt::CaseInsensitive))
                 out.names << name;
             out.positional += u'?';
-            i = j;
-            continue;
+        } else {
+            out.positional += text;
         }
-        out.positional += c;
-        ++i;
     }
     return out;
 }
@@ -98,7 +119,7 @@ QString ExpandDriverMacros(const QString& sql, const QString& driverName) {
     qsizetype i = 0;
     const qsizetype n = sql.size();
     while (i < n) {
-        if (const qsizetype skip = SkippableLength(sql, i)) {
+        if (const qsizetype skip = SkippableAt(sql, i).length) {
             out += sql.mid(i, skip);
             i += skip;
             continue;

@@ -47,81 +47,6 @@ bool ParseIsoText(const QString& text, rtl::TDateTime& dt) {
     return true;
 }
 
-TFieldType TypeFromDeclared(const QString& declared, int& size) {
-    const QString d = declared.toUpper();
-    const qsizetype open = d.indexOf(u'(');
-    if (open > 0)
-        size = d.mid(open + 1, d.indexOf(u')') - open - 1).section(u',', 0, 0).toInt();
-    if (d.contains(QLatin1String("BIGINT")) || d.contains(QLatin1String("INT8")))
-        return ftLargeint;
-    if (d.contains(QLatin1String("SMALLINT")) || d.contains(QLatin1String("INT2")))
-        return ftSmallint;
-    if (d.contains(QLatin1String("INT")))
-        return ftInteger;
-    if (d.contains(QLatin1String("BOOL")))
-        return ftBoolean;
-    if (d.contains(QLatin1String("TIMESTAMP")) || d.contains(QLatin1String("DATETIME")))
-        return ftDateTime;
-    if (d.contains(QLatin1String("DATE")))
-        return ftDate;
-    if (d.contains(QLatin1String("TIME")))
-        return ftTime;
-    if (d.startsWith(QLatin1String("CHAR")) || d.startsWith(QLatin1String("NCHAR")) ||
-        d.startsWith(QLatin1String("CHARACTER(")))
-        return ftFixedChar;
-    if (d.contains(QLatin1String("CHAR")))
-        return ftString;
-    if (d.contains(QLatin1String("TEXT")) || d.contains(QLatin1String("CLOB")) ||
-        d.contains(QLatin1String("MEMO")))
-        return ftMemo;
-    if (d.contains(QLatin1String("BLOB")) || d.contains(QLatin1String("BYTEA")) ||
-        d.contains(QLatin1String("IMAGE")))
-        return ftBlob;
-    if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) ||
-        d.contains(QLatin1String("DOUB")) || d.contains(QLatin1String("NUMERIC")) ||
-        d.contains(QLatin1String("DECIMAL")) || d.contains(QLatin1String("MONEY")))
-        return ftFloat; // decimals arrive as double
-    return ftUnknown;
-}
-
-TFieldType TypeFromPgOid(int oid) {
-    switch (oid) {
-    case 16:
-        return ftBoolean;
-    case 17:
-        return ftBlob;
-    case 20:
-        return ftLargeint;
-    case 21:
-        return ftSmallint;
-    case 23:
-    case 26:
-        return ftInteger;
-    case 25:
-        return ftMemo;
-    case 700:
-    case 701:
-    case 790:
-    case 1700:
-        return ftFloat;
-    case 1042:
-        return ftFixedChar;
-    case 1043:
-    case 19:
-        return ftString;
-    case 1082:
-        return ftDate;
-    case 1083:
-    case 1266:
-        return ftTime;
-    case 1114:
-    case 1184:
-        return ftDateTime; // time stamps arrive as date-times
-    default:
-        return ftUnknown;
-    }
-}
-
 TFieldType TypeFromMeta(QMetaType type) {
     switch (type.id()) {
     case QMetaType::Bool:
@@ -151,6 +76,82 @@ TFieldType TypeFromMeta(QMetaType type) {
 }
 
 } // namespace
+
+TFieldType FieldTypeOfDeclared(const QString& declared, int& size) {
+    const QString d = declared.toUpper();
+    const qsizetype open = d.indexOf(u'(');
+    if (open > 0)
+        size = d.mid(open + 1, d.indexOf(u')') - open - 1).section(u',', 0, 0).toInt();
+    if (d.contains(QLatin1String("BIGINT")) || d.contains(QLatin1String("INT8")))
+        return ftLargeint;
+    if (d.contains(QLatin1String("SMALLINT")) || d.contains(QLatin1String("INT2")))
+        return ftSmallint;
+    if (d.contains(QLatin1String("INT")))
+        return ftInteger;
+    if (d.contains(QLatin1String("BOOL")))
+        return ftBoolean;
+    if (d.contains(QLatin1String("TIMESTAMP")) || d.contains(QLatin1String("DATETIME")))
+        return ftDateTime;
+    if (d.contains(QLatin1String("DATE")))
+        return ftDate;
+    if (d.contains(QLatin1String("TIME")))
+        return ftTime;
+    if (d.contains(QLatin1String("VARCHAR")) || d.contains(QLatin1String("VARYING")))
+        return ftString; // before the fixed form: "CHARACTER VARYING(40)" is not one
+    if (d.startsWith(QLatin1String("CHAR")) || d.startsWith(QLatin1String("NCHAR")) ||
+        d.startsWith(QLatin1String("CHARACTER(")))
+        return ftFixedChar;
+    if (d.contains(QLatin1String("CHAR")))
+        return ftString;
+    if (d.contains(QLatin1String("TEXT")) || d.contains(QLatin1String("CLOB")) ||
+        d.contains(QLatin1String("MEMO")))
+        return ftMemo;
+    if (d.contains(QLatin1String("BLOB")) || d.contains(QLatin1String("BYTEA")) ||
+        d.contains(QLatin1String("IMAGE")))
+        return ftBlob;
+    if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) ||
+        d.contains(QLatin1String("DOUB")) || d.contains(QLatin1String("NUMERIC")) ||
+        d.contains(QLatin1String("DECIMAL")) || d.contains(QLatin1String("MONEY")))
+        return ftFloat; // decimals arrive as double
+    return ftUnknown;
+}
+
+TFieldType FieldTypeOfPgOid(unsigned oid) {
+    switch (oid) {
+    case 16:
+        return ftBoolean;
+    case 17:
+        return ftBlob;
+    case 20:
+        return ftLargeint;
+    case 21:
+        return ftSmallint;
+    case 23:
+    case 26:
+        return ftInteger;
+    case 25:
+        return ftMemo;
+    case 700:
+    case 701:
+    case 1700: // money (790) is text with the currency sign, not a number
+        return ftFloat;
+    case 1042:
+        return ftFixedChar;
+    case 1043:
+    case 19:
+        return ftString;
+    case 1082:
+        return ftDate;
+    case 1083:
+    case 1266:
+        return ftTime;
+    case 1114:
+    case 1184:
+        return ftDateTime; // time stamps arrive as date-times
+    default:
+        return ftUnknown;
+    }
+}
 
 QString DateTimeToSqlText(rtl::TDateTime dt, TFieldType type) {
     quint16 y, m, d, h, n, s, z;
@@ -212,9 +213,9 @@ TFieldDefs ColumnDefsOf(const QSqlQuery& query, bool sqlite) {
         if (stmt) {
             const char* declared = sqlite3_column_decltype(stmt, i);
             if (declared)
-                type = TypeFromDeclared(QString::fromUtf8(declared), size);
+                type = FieldTypeOfDeclared(QString::fromUtf8(declared), size);
         } else if (!sqlite) {
-            type = TypeFromPgOid(field.typeID());
+            type = FieldTypeOfPgOid(unsigned(field.typeID()));
         }
         if (type == ftUnknown)
             type = TypeFromMeta(field.metaType());

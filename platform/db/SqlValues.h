@@ -17,6 +17,12 @@
 
 namespace db {
 
+// The field type of a column: from SQLite's declared type ("SMALLINT",
+// "VARCHAR(40)"; size set from the parentheses) or PostgreSQL's type oid.
+// ftUnknown when the type says nothing the dataset layer keeps.
+TFieldType FieldTypeOfDeclared(const QString& declared, int& size);
+TFieldType FieldTypeOfPgOid(unsigned oid);
+
 QString DateTimeToSqlText(rtl::TDateTime dt, TFieldType type);
 QVariant ParamToSqlValue(const TParam& param);
 // Column definitions of an executed query (SQLite by declared type,

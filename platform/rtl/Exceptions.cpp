@@ -40,11 +40,15 @@ RTL_DEFINE_EXCEPTION(EZeroDivide);
 RTL_DEFINE_EXCEPTION(EOverflow);
 RTL_DEFINE_EXCEPTION(EInvalidOp);
 
+QString LineFaultText(const QString& fileName, int line, const QString& reason) {
+    return QStringLiteral("%1, línea %2: %3").arg(fileName).arg(line).arg(reason);
+}
+
 EReportError::~EReportError() = default;
 
 EReportError EReportError::AtLine(const QString& fileName, int line, const QString& reason,
                                   int position) {
-    EReportError error(QStringLiteral("%1, línea %2: %3").arg(fileName).arg(line).arg(reason));
+    EReportError error(LineFaultText(fileName, line, reason));
     error.m_fileName = fileName;
     error.m_line = line;
     error.m_position = position;

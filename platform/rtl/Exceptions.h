@@ -105,6 +105,9 @@ private:
 // text shown to the user; where the fault lies travels beside it, so that a
 // caller names the place without reading the text back: the layout file and
 // line of a stored layout, the 1-based character of an expression or script.
+// The message of a fault at a line of a stored file: "<file>, línea <n>: <reason>".
+QString LineFaultText(const QString& fileName, int line, const QString& reason);
+
 class EReportError : public Exception {
 public:
     using Exception::Exception;

@@ -463,12 +463,8 @@ private:
 
 } // namespace
 
-QString DefinitionErrorText(const QString& fileName, int line, const QString& reason) {
-    return QStringLiteral("%1, línea %2: %3").arg(fileName).arg(line).arg(reason);
-}
-
 EReadError::EReadError(const QString& fileName, int line, const QString& reason)
-    : rtl::Exception(DefinitionErrorText(fileName, line, reason)), m_fileName(fileName),
+    : rtl::Exception(rtl::LineFaultText(fileName, line, reason)), m_fileName(fileName),
       m_line(line), m_reason(reason) {}
 
 DefinitionNode ReadDefinition(const QString& text, const QString& fileName) {

@@ -88,7 +88,4 @@ struct DefinitionNode {
 // message "<fileName>, línea <n>: <reason>".
 DefinitionNode ReadDefinition(const QString& text, const QString& fileName);
 
-// The message format shared by the reader and the loader.
-QString DefinitionErrorText(const QString& fileName, int line, const QString& reason);
-
 } // namespace vcl

@@ -23,7 +23,7 @@ namespace {
 
 QApplication& App() {
     static int argc = 1;
-    static char name[] = "db_grid_tests";
+    static char name[] = "db_tests";
     static char* argv[] = {name, nullptr};
     static QApplication* app = new QApplication(argc, argv);
     return *app;

@@ -34,7 +34,7 @@ const char* const kTablas[] = {
 
 void App() {
     static int argc = 1;
-    static char nombre[] = "general_ugnlibre_test";
+    static char nombre[] = "general_tests";
     static char* argv[] = {nombre, nullptr};
     if (!QCoreApplication::instance())
         new QApplication(argc, argv);

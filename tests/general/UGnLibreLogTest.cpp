@@ -35,7 +35,7 @@ const char* kEsquemaPG[] = {
 
 QApplication& App() {
     static int argc = 1;
-    static char nombre[] = "general_ugnlibre_test";
+    static char nombre[] = "general_tests";
     static char* argv[] = {nombre, nullptr};
     static QApplication* app = QApplication::instance()
                                    ? static_cast<QApplication*>(QApplication::instance())

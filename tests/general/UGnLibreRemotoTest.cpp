@@ -82,7 +82,7 @@ protected:
     void SetUp() override {
         if (!QCoreApplication::instance()) {
             static int argc = 1;
-            static char nombre[] = "general_ugnlibre_test";
+            static char nombre[] = "general_tests";
             static char* argv[] = {nombre, nullptr};
             new QApplication(argc, argv);
         }

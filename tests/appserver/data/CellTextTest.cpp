@@ -15,8 +15,36 @@ using appsrv::Json;
 FieldDef Of(const char* type) {
     FieldDef field;
     field.name = "X";
-    field.type = type;
+    db::FieldTypeFromName(QString::fromLatin1(type), field.type);
     return field;
+}
+
+// The answer's fields from the engines' column types: the dataset layer's
+// mapping, sizes of texts only, and text for a type it does not keep.
+TEST(CellText, FieldsOfColumnTypes) {
+    struct Case {
+        FieldDef field;
+        db::TFieldType type;
+        int size;
+    };
+    const Case cases[] = {
+        {appsrv::FieldFromDeclaredType("A", "CHAR(40)"), db::ftFixedChar, 40},
+        {appsrv::FieldFromDeclaredType("A", "VARCHAR(12)"), db::ftString, 12},
+        {appsrv::FieldFromDeclaredType("A", "DECIMAL(10,2)"), db::ftFloat, 0},
+        {appsrv::FieldFromDeclaredType("A", "TIMESTAMP"), db::ftDateTime, 0},
+        {appsrv::FieldFromDeclaredType("A", "GEOMETRY"), db::ftString, 0},
+        {appsrv::FieldFromDeclaredType("A", nullptr), db::ftUnknown, 0}, // typed by its values
+        {appsrv::FieldFromPgType("A", 1042, 44), db::ftFixedChar, 40},
+        {appsrv::FieldFromPgType("A", 1043, 84), db::ftString, 80},
+        {appsrv::FieldFromPgType("A", 1043, -1), db::ftString, 0},
+        {appsrv::FieldFromPgType("A", 21, -1), db::ftSmallint, 0},
+        {appsrv::FieldFromPgType("A", 790, -1), db::ftString, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(db::FieldTypeName(c.type).toStdString());
+        EXPECT_EQ(c.field.type, c.type);
+        EXPECT_EQ(c.field.size, c.size);
+    }
 }
 
 struct IntegerCase {
@@ -84,6 +112,10 @@ TEST(CellText, BlobsAndNulls) {
     std::string text;
     appsrv::AppendBlobCell(text, std::string("\x00\x01\xff png", 7));
     EXPECT_EQ(Json::parse(text), appsrv::BlobCell(std::string("\x00\x01\xff png", 7)));
+    const std::string bytes("\x00\x01\xff png", 7);
+    EXPECT_EQ(appsrv::Base64Decode(appsrv::Base64Encode(bytes)), bytes);
+    for (const char* broken : {"QQ=", "Q===", "QU=J", "QU JD", "-_8="})
+        EXPECT_FALSE(appsrv::Base64Decode(broken).has_value()) << broken;
     text.clear();
     appsrv::AppendNullCell(text);
     EXPECT_EQ(Json::parse(text), appsrv::NullVariant());

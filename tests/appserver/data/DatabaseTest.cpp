@@ -2,9 +2,15 @@
 #include "DataFixture.h"
 #include "DemoData.h"
 #include "PasswordHash.h"
+#include "Variant.h"
+
+#include "rtl/DateTime.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <cmath>
+#include <optional>
 
 namespace appdata_test {
 namespace {
@@ -173,6 +179,36 @@ TEST(DayCount, CanonicalTextRoundTrips) {
     EXPECT_EQ(appsrv::TextFromDayCount(45322.99999999), "2024-02-01 00:00:00");
     EXPECT_FALSE(appsrv::DayCountFromText("2024-02-30").has_value());
     EXPECT_FALSE(appsrv::DayCountFromText("31/01/2024").has_value());
+}
+
+// The server reads stored date texts as the platform's date-times, so a
+// value is the same whether the client reads it directly or through the server.
+TEST(DayCount, TextsReadAsThePlatformsDateTimes) {
+    struct Case {
+        const char* text;
+        std::optional<double> days;
+    };
+    const Case cases[] = {
+        {"2024-01-31 10:30:00.123", rtl::EncodeDateTime(2024, 1, 31, 10, 30, 0, 123)},
+        {"2024-01-31T23:59:59.999", rtl::EncodeDateTime(2024, 1, 31, 23, 59, 59, 999)},
+        {"2024-01-31 08:15", rtl::EncodeDateTime(2024, 1, 31, 8, 15, 0, 0)},
+        {"1899-12-29 06:00:00", -1.25}, // before the epoch the time counts forward
+        {"0001-01-01", rtl::EncodeDate(1, 1, 1)},
+        {"9999-12-31 23:59:59", rtl::EncodeDateTime(9999, 12, 31, 23, 59, 59, 0)},
+        {"0000-01-01", std::nullopt},
+        {"2023-02-29", std::nullopt},
+        {"2024-01-31 24:00:00", std::nullopt},
+        {"2024-01-31 10:30:00x", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(appsrv::DayCountFromText(c.text), c.days);
+    }
+    EXPECT_EQ(appsrv::TextFromDayCount(-1.25), "1899-12-29 06:00:00");
+    EXPECT_EQ(appsrv::TextFromDayCount(rtl::EncodeDate(1, 1, 1)), "0001-01-01 00:00:00");
+    EXPECT_FALSE(appsrv::TextFromDayCount(2958465.999999999).has_value()); // rounds to year 10000
+    EXPECT_FALSE(appsrv::TextFromDayCount(1e300).has_value());
+    EXPECT_FALSE(appsrv::TextFromDayCount(std::nan("")).has_value());
 }
 
 } // namespace

@@ -436,12 +436,12 @@ TEST_F(ModuleTest, TextExportWritesOneTabSeparatedLinePerRowAndKeepsTheRow) {
 }
 
 // The changed-colours flag lasts as long as the library stays loaded, so this
-// case runs in a process of its own (CTest test_shell_module_colours).
+// case runs in a process of its own (CTest shell_module_colours).
 class ColoursTest : public ModuleTest {
 protected:
     void SetUp() override {
         if (qEnvironmentVariable("VM_COLOURS_TEST") != QLatin1String("1"))
-            GTEST_SKIP() << "runs as test_shell_module_colours";
+            GTEST_SKIP() << "runs as shell_module_colours";
         ModuleTest::SetUp();
     }
 };

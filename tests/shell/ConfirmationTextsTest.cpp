@@ -1,7 +1,7 @@
 // The real message boxes speak Spanish: the module's close confirmation and
 // Qt's own boxes. Asking on close needs changed grid colours, a flag that
 // lasts while the library stays loaded, so these cases run in a process of
-// their own (CTest test_shell_module_confirmation).
+// their own (CTest shell_module_confirmation).
 
 #include "ModalWatch.h"
 #include "ModuleFixture.h"
@@ -21,7 +21,7 @@ class ConfirmationTextsTest : public ModuleTest {
 protected:
     void SetUp() override {
         if (qEnvironmentVariable("VM_CONFIRMATION_TEST") != QLatin1String("1"))
-            GTEST_SKIP() << "runs as test_shell_module_confirmation";
+            GTEST_SKIP() << "runs as shell_module_confirmation";
         ModuleTest::SetUp();
     }
     // Notes the buttons of the next message box and presses the one whose

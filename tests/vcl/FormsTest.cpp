@@ -1,9 +1,9 @@
 // Forms and controls built from definitions, driven with real widgets:
 // keyboard navigation, modal events, hints, the exception event, menus.
+#include "vcl/Forms.h"
 #include "vcl/Buttons.h"
 #include "vcl/Dialogs.h"
 #include "vcl/ExtCtrls.h"
-#include "vcl/Forms.h"
 #include "vcl/Menus.h"
 #include "vcl/Resources.h"
 #include "vcl/StdCtrls.h"

@@ -1,7 +1,7 @@
 // The definition reader: values of every kind, nesting, and errors that
 // name the file and the line.
-#include "vcl/DefinitionError.h"
 #include "vcl/Definitions.h"
+#include "vcl/DefinitionError.h"
 
 #include "QtPrinters.h"
 

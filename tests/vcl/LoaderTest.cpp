@@ -1,9 +1,9 @@
 // Building instances from a base definition and a derived one over it:
 // components, settings, handlers by name, references across instances and
 // the failures of bad definitions.
+#include "vcl/Loader.h"
 #include "vcl/Classes.h"
 #include "vcl/DefinitionError.h"
-#include "vcl/Loader.h"
 
 #include "QtPrinters.h"
 

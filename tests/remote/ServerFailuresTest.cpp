@@ -3,6 +3,7 @@
 // that cuts the connection gives that one, a transport refusal gives the
 // server's own message, and after a failed login nothing more goes out.
 
+#include "LoopbackListener.h"
 #include "ServerProcess.h"
 #include "remote/SDCOMConnection.h"
 #include "rtl/Exceptions.h"
@@ -10,15 +11,11 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <thread>
+#include <vector>
 
 namespace remote {
 namespace {
@@ -32,56 +29,32 @@ public:
     enum class Manner { Silent, Cut, Answer };
 
     explicit SilentServer(Manner manner, std::string answer = {})
-        : m_manner(manner), m_answer(std::move(answer)) {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(m_listener, 4);
-        socklen_t size = sizeof address;
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size);
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { Serve(); });
-    }
+        : m_manner(manner), m_answer(std::move(answer)),
+          m_listener([this](int connection) { Handle(connection); }) {}
     ~SilentServer() {
-        m_stop = true;
-        m_thread.join();
-        close(m_listener);
+        m_listener.Stop();
+        for (int connection : m_open)
+            close(connection);
     }
-    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    QString Address() const { return m_listener.Address(); }
 
 private:
-    void Serve() {
-        std::vector<int> open;
-        while (!m_stop) {
-            pollfd waiting{m_listener, POLLIN, 0};
-            if (poll(&waiting, 1, 50) <= 0)
-                continue;
-            const int connection = accept(m_listener, nullptr, nullptr);
-            if (connection < 0)
-                continue;
-            char buffer[4096];
-            pollfd readable{connection, POLLIN, 0};
-            if (poll(&readable, 1, 2000) > 0)
-                recv(connection, buffer, sizeof buffer, 0);
-            if (m_manner == Manner::Answer)
-                send(connection, m_answer.data(), m_answer.size(), MSG_NOSIGNAL);
-            if (m_manner == Manner::Silent)
-                open.push_back(connection);
-            else
-                close(connection);
-        }
-        for (int connection : open)
+    void Handle(int connection) {
+        char buffer[4096];
+        if (m_listener.WaitReadable(connection, 2000))
+            recv(connection, buffer, sizeof buffer, 0);
+        if (m_manner == Manner::Answer)
+            send(connection, m_answer.data(), m_answer.size(), MSG_NOSIGNAL);
+        if (m_manner == Manner::Silent)
+            m_open.push_back(connection);
+        else
             close(connection);
     }
 
     Manner m_manner;
     std::string m_answer;
-    int m_listener = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+    std::vector<int> m_open; // silent connections, closed once the listener stopped
+    remote::testing::LoopbackListener m_listener; // last: its thread uses the members above
 };
 
 QString FailureOf(const QString& address, int timeoutMs) {

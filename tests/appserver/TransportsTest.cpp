@@ -1,14 +1,11 @@
 // The same server cases through the standalone server over HTTP (SQLite and,
 // with VM_TEST_PG, PostgreSQL) and through the in-process server library.
 
+#include "ScratchPg.h"
 #include "ServerProcess.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QProcessEnvironment>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <dlfcn.h>
@@ -117,54 +114,6 @@ public:
     void* m_server = nullptr;
 };
 
-/// A scratch PostgreSQL database made from VM_TEST_PG, dropped at the end.
-class ScratchPg {
-public:
-    explicit ScratchPg(const QString& conninfo) {
-        for (const QString& pair : conninfo.split(' ', Qt::SkipEmptyParts)) {
-            m_parts[pair.section('=', 0, 0)] = pair.section('=', 1);
-        }
-        m_name = QStringLiteral("vm_appserver_%1").arg(QCoreApplication::applicationPid());
-        auto admin = Connection("vm_appserver_admin", m_parts.value("dbname", "postgres"));
-        QSqlQuery(admin).exec("DROP DATABASE IF EXISTS " + m_name);
-        m_ok = QSqlQuery(admin).exec("CREATE DATABASE " + m_name);
-    }
-    ~ScratchPg() {
-        {
-            auto admin = Connection("vm_appserver_admin", m_parts.value("dbname", "postgres"));
-            QSqlQuery(admin).exec("DROP DATABASE IF EXISTS " + m_name + " WITH (FORCE)");
-        }
-        QSqlDatabase::removeDatabase("vm_appserver_admin");
-    }
-    bool Ok() const { return m_ok; }
-    QString Conninfo() const {
-        QStringList out;
-        for (auto it = m_parts.begin(); it != m_parts.end(); ++it) {
-            out << it.key() + "=" + (it.key() == "dbname" ? m_name : it.value());
-        }
-        if (!m_parts.contains("dbname")) {
-            out << "dbname=" + m_name;
-        }
-        return out.join(' ');
-    }
-
-private:
-    QSqlDatabase Connection(const QString& id, const QString& db) {
-        QSqlDatabase c = QSqlDatabase::contains(id) ? QSqlDatabase::database(id, false)
-                                                    : QSqlDatabase::addDatabase("QPSQL", id);
-        c.setHostName(m_parts.value("host", "127.0.0.1"));
-        c.setPort(m_parts.value("port", "5432").toInt());
-        c.setUserName(m_parts.value("user"));
-        c.setPassword(m_parts.value("password"));
-        c.setDatabaseName(db);
-        c.open();
-        return c;
-    }
-    QMap<QString, QString> m_parts;
-    QString m_name;
-    bool m_ok = false;
-};
-
 /// One endpoint per kind for the whole run (the demo database is made once).
 struct Endpoints {
     QTemporaryDir dir;
@@ -193,12 +142,10 @@ struct Endpoints {
                 pg = std::make_unique<ScratchPg>(conninfo);
                 // The administrator makes the schema and its roles and the demo
                 // data; the server connects with its own login role.
-                QProcess dbgen;
-                dbgen.start(BinFolder() + "/vnmzelbo-dbgen", {"--database", pg->Conninfo()});
-                dbgen.waitForFinished(120000);
+                const bool filled = pg->Ok() && pg->FillWithDemoData();
                 auto http = std::make_unique<HttpEndpoint>(QStringList{
                     "--database", pg->Conninfo() + " user=vorden_server", "--demo-data"});
-                if (!pg->Ok() || !http->Ready()) {
+                if (!filled || !http->Ready()) {
                     why[kind] = "PostgreSQL: " + http->Output().toStdString();
                     http.reset();
                 }

@@ -7,6 +7,7 @@
 #include "AppServer.h"
 #include "FakeData.h"
 #include "HttpTransport.h"
+#include "LoopbackListener.h"
 
 #include "remote/AppServerProxy.h"
 #include "remote/ServerChannel.h"
@@ -14,9 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,6 +27,8 @@
 #include <vector>
 
 namespace {
+
+using remote::testing::LoopbackListener;
 
 const std::string kAnswerBody = R"({"result":{"t":"empty"},"args":[]})";
 
@@ -54,26 +54,11 @@ public:
                                        : std::nullopt;
           })) {}
 
-    explicit ScriptedServer(AnswerScript answers) : m_answers(std::move(answers)) {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(m_listener, 4);
-        socklen_t size = sizeof address;
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size);
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { Serve(); });
-    }
+    explicit ScriptedServer(AnswerScript answers)
+        : m_answers(std::move(answers)),
+          m_listener([this](int connection) { ServeConnection(connection); }) {}
 
-    ~ScriptedServer() {
-        m_stop = true;
-        m_thread.join();
-        close(m_listener);
-    }
-
-    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    QString Address() const { return m_listener.Address(); }
 
     std::vector<std::string> Bodies() const {
         std::lock_guard lock(m_mutex);
@@ -87,22 +72,10 @@ public:
     void SendInPieces(std::size_t bytes) { m_piece = bytes; }
 
 private:
-    void Serve() {
-        while (!m_stop) {
-            pollfd waiting{m_listener, POLLIN, 0};
-            if (poll(&waiting, 1, 50) <= 0)
-                continue;
-            const int connection = accept(m_listener, nullptr, nullptr);
-            if (connection >= 0) {
-                ++m_connections;
-                ServeConnection(connection);
-            }
-        }
-    }
-
     void ServeConnection(int connection) {
+        ++m_connections;
         std::string pending;
-        for (int index = 0; !m_stop; ++index) {
+        for (int index = 0; !m_listener.Stopping(); ++index) {
             std::string body;
             if (!ReadRequest(connection, pending, body))
                 break;
@@ -162,29 +135,22 @@ private:
     }
 
     bool Receive(int connection, std::string& pending) {
-        while (!m_stop) {
-            pollfd waiting{connection, POLLIN, 0};
-            if (poll(&waiting, 1, 50) <= 0)
-                continue;
-            char buffer[4096];
-            const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
-            if (got <= 0)
-                return false;
-            pending.append(buffer, static_cast<std::size_t>(got));
-            return true;
-        }
-        return false;
+        if (!m_listener.WaitReadable(connection, LoopbackListener::kUntilStop))
+            return false;
+        char buffer[4096];
+        const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            return false;
+        pending.append(buffer, static_cast<std::size_t>(got));
+        return true;
     }
 
     AnswerScript m_answers;
     std::atomic<std::size_t> m_piece{0};
     std::atomic<int> m_connections{0};
-    int m_listener = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
     mutable std::mutex m_mutex;
     std::vector<std::string> m_bodies;
+    LoopbackListener m_listener; // last: its thread uses the members above
 };
 
 struct DroppedRequest {

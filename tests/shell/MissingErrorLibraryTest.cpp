@@ -2,7 +2,7 @@
 // failure is replaced by the missing-library message, shown by the
 // platform's own box, and each failure tries to load the library again.
 // Runs in a copy of this program in a folder without the library (CTest
-// test_shell_module_no_error_library); elsewhere it is skipped.
+// shell_module_no_error_library); elsewhere it is skipped.
 
 #include "ModuleFixture.h"
 #include "rtl/Exceptions.h"
@@ -24,7 +24,7 @@ class MissingErrorLibraryTest : public ModuleTest {
 protected:
     void SetUp() override {
         if (qEnvironmentVariable("VM_ERROR_LIBRARY_ABSENT") != QLatin1String("1"))
-            GTEST_SKIP() << "runs as test_shell_module_no_error_library";
+            GTEST_SKIP() << "runs as shell_module_no_error_library";
         ModuleTest::SetUp();
     }
     void TearDown() override {

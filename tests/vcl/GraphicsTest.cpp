@@ -1,7 +1,7 @@
 // Colours, fonts, stored images and definitions compiled in as resources.
+#include "vcl/Graphics.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
-#include "vcl/Graphics.h"
 #include "vcl/Menus.h"
 
 #include "QtPrinters.h"
