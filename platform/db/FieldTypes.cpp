@@ -55,7 +55,8 @@ QString FieldTypeName(TFieldType type) {
 
 bool FieldTypeFromName(const QString& name, TFieldType& type) {
     for (const auto& [t, n] : kFieldTypeNames)
-        if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) {
+        if (const QLatin1String known(n);
+            name.size() == known.size() && name.compare(known, Qt::CaseInsensitive) == 0) {
             type = t;
             return true;
         }
