@@ -61,6 +61,10 @@ bool IsPlainIdentifier(const std::string& name) {
 }
 
 std::string ExpandEngineMacros(const std::string& sql, const std::string& engine) {
+    // Most statements hold no conditional text: they go on as they came, without
+    // the round trip through the db layer's text type.
+    if (sql.find('{') == std::string::npos)
+        return sql;
     try {
         return db::ExpandDriverMacros(QString::fromStdString(sql), QString::fromStdString(engine))
             .toStdString();

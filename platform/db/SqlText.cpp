@@ -115,16 +115,20 @@ ScannedSql ScanSqlParams(const QString& sql) {
 QString ExpandDriverMacros(const QString& sql, const QString& driverName) {
     static const QString open = QStringLiteral("{IF ");
     static const QString close = QStringLiteral("{fi}");
+    if (!sql.contains(open, Qt::CaseInsensitive))
+        return sql; // nothing conditional: the text stands as it is
+    const QStringView text(sql);
     QString out;
+    out.reserve(sql.size());
     qsizetype i = 0;
     const qsizetype n = sql.size();
     while (i < n) {
         if (const qsizetype skip = SkippableAt(sql, i).length) {
-            out += sql.mid(i, skip);
+            out += text.mid(i, skip);
             i += skip;
             continue;
         }
-        if (sql.mid(i, open.size()).compare(open, Qt::CaseInsensitive) != 0) {
+        if (text.mid(i, open.size()).compare(open, Qt::CaseInsensitive) != 0) {
             out += sql[i++];
             continue;
         }
