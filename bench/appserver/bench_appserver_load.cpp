@@ -12,6 +12,7 @@
 //                        [--idle N] [--slow N] [--server ARG]...
 // A missing database file is generated first with vnmzelbo-dbgen --bench-one-company.
 
+#include "DemoLogin.h"
 #include "ReportStatements.h"
 #include "ServerProcess.h"
 
@@ -42,6 +43,7 @@ using Json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 using appsrv::testing::BinFolder;
 using appsrv::testing::ServerProcess;
+using demo_login::DemoPassword;
 
 struct Options {
     QString database = QStringLiteral("/tmp/vnmzelbo-bench-one-company.db");
@@ -57,8 +59,7 @@ Json Str(const std::string& s) {
 }
 
 std::string LoginBody() {
-    const QByteArray fromEnv = qgetenv("VM_DEMO_PASSWORD");
-    const std::string password = fromEnv.isEmpty() ? "vorden" : fromEnv.toStdString();
+    const std::string password = DemoPassword().toStdString();
     const Json input = {
         {"t", "array"},
         {"v",

@@ -3,6 +3,7 @@
 // client and with the module's own channel), the same with 8 clients at once,
 // and a 10,000-row provider answer (time and size).
 
+#include "DemoLogin.h"
 #include "ServerProcess.h"
 
 #include "remote/ServerChannel.h"
@@ -23,6 +24,7 @@ namespace {
 using Json = nlohmann::json;
 using appsrv::testing::BinFolder;
 using appsrv::testing::ServerProcess;
+using demo_login::DemoPassword;
 
 Json Str(const std::string& s) {
     return {{"t", "str"}, {"v", s}};
@@ -56,8 +58,7 @@ struct BenchServer {
 
     /// A session of the demo administrator through `client`.
     std::string Login(httplib::Client& client) const {
-        const QByteArray fromEnv = qgetenv("VM_DEMO_PASSWORD");
-        const std::string password = fromEnv.isEmpty() ? "vorden" : fromEnv.toStdString();
+        const std::string password = DemoPassword().toStdString();
         const Json input = {
             {"t", "array"},
             {"v",

@@ -4,6 +4,7 @@
 // the database, under their token's SHA-256, so a restarted server and a
 // second one over the same database serve them.
 
+#include "DemoLogin.h"
 #include "ScratchPg.h"
 #include "ServerProcess.h"
 
@@ -23,14 +24,10 @@ namespace appsrv::testing {
 namespace {
 
 using Json = nlohmann::json;
+using demo_login::DemoPassword;
 
 Json Str(const std::string& s) {
     return {{"t", "str"}, {"v", s}};
-}
-
-std::string DemoPassword() {
-    const QByteArray fromEnv = qgetenv("VM_DEMO_PASSWORD");
-    return fromEnv.isEmpty() ? "vorden" : fromEnv.toStdString();
 }
 
 Json Post(int port, const std::string& path, const Json& body) {
@@ -45,8 +42,8 @@ std::pair<std::string, int> Login(int port) {
     const Json input = {
         {"t", "array"},
         {"v",
-         {Str("h1"), Str("ADMIN"), Str(DemoPassword()), Str("A"), Json{{"t", "i4"}, {"v", 1}},
-          Str("VNmZelbo"), Str("127.0.0.1"), Str("DCOM")}}};
+         {Str("h1"), Str("ADMIN"), Str(DemoPassword().toStdString()), Str("A"),
+          Json{{"t", "i4"}, {"v", 1}}, Str("VNmZelbo"), Str("127.0.0.1"), Str("DCOM")}}};
     const Json answer = Post(port, "/call",
                              {{"session", ""},
                               {"method", "ProgramLogin"},

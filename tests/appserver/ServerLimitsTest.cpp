@@ -4,6 +4,7 @@
 // connections from one address, TLS, and two servers creating the embedded
 // database at once. After each, a normal login is answered.
 
+#include "DemoLogin.h"
 #include "ServerProcess.h"
 
 #include <QDir>
@@ -30,22 +31,18 @@ namespace appsrv::testing {
 namespace {
 
 using Json = nlohmann::json;
+using demo_login::DemoPassword;
 
 Json Str(const std::string& s) {
     return {{"t", "str"}, {"v", s}};
-}
-
-std::string DemoPassword() {
-    const QByteArray fromEnv = qgetenv("VM_DEMO_PASSWORD");
-    return fromEnv.isEmpty() ? "vorden" : fromEnv.toStdString();
 }
 
 std::string LoginBody() {
     const Json input = {
         {"t", "array"},
         {"v",
-         {Str("h1"), Str("ADMIN"), Str(DemoPassword()), Str("A"), Json{{"t", "i4"}, {"v", 1}},
-          Str("VNmZelbo"), Str("127.0.0.1"), Str("DCOM")}}};
+         {Str("h1"), Str("ADMIN"), Str(DemoPassword().toStdString()), Str("A"),
+          Json{{"t", "i4"}, {"v", 1}}, Str("VNmZelbo"), Str("127.0.0.1"), Str("DCOM")}}};
     return Json{{"session", ""},
                 {"method", "ProgramLogin"},
                 {"args", {input, {{"t", "array"}, {"v", Json::array()}}, Str("")}}}

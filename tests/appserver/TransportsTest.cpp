@@ -1,6 +1,7 @@
 // The same server cases through the standalone server over HTTP (SQLite and,
 // with VM_TEST_PG, PostgreSQL) and through the in-process server library.
 
+#include "DemoLogin.h"
 #include "ScratchPg.h"
 #include "ServerProcess.h"
 
@@ -20,6 +21,7 @@ namespace appsrv::testing {
 namespace {
 
 using Json = nlohmann::json;
+using demo_login::DemoPassword;
 
 Json Str(const std::string& s) {
     return {{"t", "str"}, {"v", s}};
@@ -38,11 +40,6 @@ Json Date(double v) {
 }
 Json Arr(std::vector<Json> v) {
     return {{"t", "array"}, {"v", v}};
-}
-
-std::string DemoPassword() {
-    const QByteArray fromEnv = qgetenv("VM_DEMO_PASSWORD");
-    return fromEnv.isEmpty() ? "vorden" : fromEnv.toStdString();
 }
 
 /// Where the requests go: the same texts either way.
@@ -210,7 +207,7 @@ protected:
 
     /// Session of ADMIN and its first company.
     std::pair<std::string, int> Admin() {
-        const Json answer = Login("ADMIN", DemoPassword());
+        const Json answer = Login("ADMIN", DemoPassword().toStdString());
         const auto& items = answer["args"][1]["v"];
         const std::string codes = items[7]["v"].get<std::string>();
         return {answer.value("session", ""), std::stoi(codes.substr(0, codes.find(',')))};
@@ -239,7 +236,7 @@ protected:
 };
 
 TEST_P(AppServerTransport, GoodLoginAnswersSixteenItemsAndASession) {
-    const Json answer = Login("ADMIN", DemoPassword());
+    const Json answer = Login("ADMIN", DemoPassword().toStdString());
     ASSERT_FALSE(answer.contains("error")) << answer.dump();
     EXPECT_EQ(answer["result"], I4(0));
     EXPECT_EQ(answer.value("session", "").size(), 32u);
@@ -251,18 +248,18 @@ TEST_P(AppServerTransport, GoodLoginAnswersSixteenItemsAndASession) {
 }
 
 TEST_P(AppServerTransport, WrongPasswordBlockedUserAndUserWithoutCompanies) {
-    const Json bad = Login("ADMIN", DemoPassword() + "x");
+    const Json bad = Login("ADMIN", DemoPassword().toStdString() + "x");
     EXPECT_EQ(bad["result"], I4(1));
     EXPECT_FALSE(bad["args"][2]["v"].get<std::string>().empty());
     EXPECT_FALSE(bad.contains("session"));
 
-    const Json blocked = Login("BLOQUEO", DemoPassword());
+    const Json blocked = Login("BLOQUEO", DemoPassword().toStdString());
     ASSERT_EQ(blocked["args"][1]["v"].size(), 16u) << blocked.dump();
     EXPECT_EQ(blocked["args"][1]["v"][4]["v"], true);
     EXPECT_FALSE(blocked["args"][1]["v"][3]["v"].get<std::string>().empty());
     EXPECT_FALSE(blocked.contains("session"));
 
-    const Json without = Login("SINEMPR", DemoPassword());
+    const Json without = Login("SINEMPR", DemoPassword().toStdString());
     ASSERT_EQ(without["args"][1]["v"].size(), 16u) << without.dump();
     EXPECT_EQ(without["args"][1]["v"][6]["v"], false);
 }
@@ -399,7 +396,7 @@ TEST_P(AppServerTransport, InjectionIsRefusedAndTheServerGoesOn) {
                        {"method", "EjecutarSQL"},
                        {"args", {Arr({Str("DELETE FROM GN_USUAR")}), Arr({}), Str("")}}});
     EXPECT_EQ(run["result"], I4(1)) << run.dump();
-    EXPECT_FALSE(Login("ADMIN", DemoPassword()).contains("error"));
+    EXPECT_FALSE(Login("ADMIN", DemoPassword().toStdString()).contains("error"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, AppServerTransport,

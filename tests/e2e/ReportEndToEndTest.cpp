@@ -7,6 +7,7 @@
 // SQLite and, given VM_TEST_PG, over PostgreSQL, and on the in-process
 // server told to forward to the standalone one.
 
+#include "DemoLogin.h"
 #include "ModuleUnderTest.h"
 #include "PrintedText.h"
 #include "ReportChecks.h"
@@ -51,6 +52,7 @@
 
 namespace {
 
+using demo_login::DemoPassword;
 using e2e::RunFilter;
 
 const QString kUser = QStringLiteral("ADMIN");
@@ -199,12 +201,6 @@ public:
     }
 };
 const auto* const kStopServers = ::testing::AddGlobalTestEnvironment(new StopServers);
-
-// The demo users' password, as the data generator sets it.
-QString DemoPassword() {
-    const QString configured = qEnvironmentVariable("VM_DEMO_PASSWORD");
-    return configured.isEmpty() ? QStringLiteral("vorden") : configured;
-}
 
 QStringList ErrorMessages() {
     QFile file(Env().Errors());

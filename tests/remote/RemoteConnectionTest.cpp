@@ -1,6 +1,7 @@
 // SDCOMConnection and SClientDataSet against the real server: over HTTP to
 // the standalone server ("DCOM") and in-process through libvappserver.so.
 
+#include "DemoLogin.h"
 #include "ServerProcess.h"
 #include "db/Field.h"
 #include "remote/SClientDataSet.h"
@@ -17,15 +18,11 @@ namespace remote {
 namespace {
 
 using appsrv::testing::ServerProcess;
+using demo_login::DemoPassword;
 
 const QString kNetGuid = QStringLiteral("{9B2F6E18-D4A7-4C03-8E5B-61F0A3C7D295}");
 const QString kNetName = QStringLiteral("VNmZelboBD.VNmZelbo");
 const QString kToken = QStringLiteral("5a1c9e3f7b2d4086");
-
-QString DemoPassword() {
-    const QString fromEnv = qEnvironmentVariable("VM_DEMO_PASSWORD");
-    return fromEnv.isEmpty() ? QStringLiteral("vorden") : fromEnv;
-}
 
 struct Login {
     int result = -1;

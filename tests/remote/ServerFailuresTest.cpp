@@ -3,6 +3,7 @@
 // that cuts the connection gives that one, a transport refusal gives the
 // server's own message, and after a failed login nothing more goes out.
 
+#include "DemoLogin.h"
 #include "LoopbackListener.h"
 #include "ServerProcess.h"
 #include "remote/SDCOMConnection.h"
@@ -21,6 +22,7 @@ namespace remote {
 namespace {
 
 using appsrv::testing::ServerProcess;
+using demo_login::DemoPassword;
 
 /// Accepts connections, reads what comes and then either stays silent or
 /// closes the connection (or answers a fixed text).
@@ -109,11 +111,6 @@ TEST(ServerFailures, ATransportRefusalCarriesTheServersMessage) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("está ocupado"))) << e.what();
         EXPECT_TRUE(e.Message().contains(QStringLiteral("AsignaEmpresa"))) << e.what();
     }
-}
-
-QString DemoPassword() {
-    const QString fromEnv = qEnvironmentVariable("VM_DEMO_PASSWORD");
-    return fromEnv.isEmpty() ? QStringLiteral("vorden") : fromEnv;
 }
 
 int Login(AppServerProxy& proxy, const QString& password) {

@@ -3,6 +3,7 @@
 // already has) is answered, without a new login; and a second server over
 // the same database serves the session as well.
 
+#include "DemoLogin.h"
 #include "ServerProcess.h"
 #include "db/Field.h"
 #include "remote/SClientDataSet.h"
@@ -21,11 +22,7 @@ namespace remote {
 namespace {
 
 using appsrv::testing::ServerProcess;
-
-QString DemoPassword() {
-    const QString fromEnv = qEnvironmentVariable("VM_DEMO_PASSWORD");
-    return fromEnv.isEmpty() ? QStringLiteral("vorden") : fromEnv;
-}
+using demo_login::DemoPassword;
 
 /// ADMIN's first company after a login through the connection.
 int Login(SDCOMConnection& connection) {

@@ -5,6 +5,8 @@
 
 #include "report/DNmZelbo.h"
 
+#include "DemoLogin.h"
+
 #include "general/UGnLibre.h"
 #include "reportengine/PageRenderer.h"
 #include "rtl/Exceptions.h"
@@ -27,6 +29,7 @@
 
 namespace {
 
+using demo_login::DemoPassword;
 using rtl::Variant;
 
 const QString kNetGuid = u"{9B2F6E18-D4A7-4C03-8E5B-61F0A3C7D295}"_qs;
@@ -57,11 +60,6 @@ const QString kFormaDefinicion = QStringLiteral(R"(object FrmNmZelbo: TDataModul
   end
 end
 )");
-
-QString DemoPassword() {
-    const QString fromEnv = qEnvironmentVariable("VM_DEMO_PASSWORD");
-    return fromEnv.isEmpty() ? u"vorden"_qs : fromEnv;
-}
 
 // One server, one database and one set of modules for the whole program,
 // created in the module's order: utilities, report data module, form.
