@@ -13,6 +13,7 @@
 // A missing database file is generated first with vnmzelbo-dbgen --bench-one-company.
 
 #include "DemoLogin.h"
+#include "LoginRequest.h"
 #include "ReportStatements.h"
 #include "ServerProcess.h"
 
@@ -42,6 +43,8 @@ namespace {
 using Json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 using appsrv::testing::BinFolder;
+using appsrv::testing::LoginCall;
+using appsrv::testing::LoginInput;
 using appsrv::testing::ServerProcess;
 using demo_login::DemoPassword;
 
@@ -54,21 +57,8 @@ struct Options {
     QStringList serverArgs; // --server ARG, repeated: passed on to the server
 };
 
-Json Str(const std::string& s) {
-    return {{"t", "str"}, {"v", s}};
-}
-
 std::string LoginBody() {
-    const std::string password = DemoPassword().toStdString();
-    const Json input = {
-        {"t", "array"},
-        {"v",
-         {Str("h1"), Str("ADMIN"), Str(password), Str("A"), Json{{"t", "i4"}, {"v", 1}},
-          Str("VNmZelbo"), Str("127.0.0.1"), Str("DCOM")}}};
-    return Json{{"session", ""},
-                {"method", "ProgramLogin"},
-                {"args", {input, {{"t", "array"}, {"v", Json::array()}}, Str("")}}}
-        .dump();
+    return LoginCall(LoginInput("ADMIN", DemoPassword().toStdString())).dump();
 }
 
 std::unique_ptr<httplib::Client> NewClient(int port) {

@@ -4,6 +4,7 @@
 // and a 10,000-row provider answer (time and size).
 
 #include "DemoLogin.h"
+#include "LoginRequest.h"
 #include "ServerProcess.h"
 
 #include "remote/ServerChannel.h"
@@ -23,12 +24,10 @@ namespace {
 
 using Json = nlohmann::json;
 using appsrv::testing::BinFolder;
+using appsrv::testing::LoginCall;
+using appsrv::testing::LoginInput;
 using appsrv::testing::ServerProcess;
 using demo_login::DemoPassword;
-
-Json Str(const std::string& s) {
-    return {{"t", "str"}, {"v", s}};
-}
 
 struct BenchServer {
     QTemporaryDir dir;
@@ -58,15 +57,7 @@ struct BenchServer {
 
     /// A session of the demo administrator through `client`.
     std::string Login(httplib::Client& client) const {
-        const std::string password = DemoPassword().toStdString();
-        const Json input = {
-            {"t", "array"},
-            {"v",
-             {Str("h1"), Str("ADMIN"), Str(password), Str("A"), Json{{"t", "i4"}, {"v", 1}},
-              Str("VNmZelbo"), Str("127.0.0.1"), Str("DCOM")}}};
-        const Json body = {{"session", ""},
-                           {"method", "ProgramLogin"},
-                           {"args", {input, {{"t", "array"}, {"v", Json::array()}}, Str("")}}};
+        const Json body = LoginCall(LoginInput("ADMIN", DemoPassword().toStdString()));
         auto answer = client.Post("/call", body.dump(), "application/json");
         if (!answer) {
             return {};

@@ -5,6 +5,7 @@
 // second one over the same database serve them.
 
 #include "DemoLogin.h"
+#include "LoginRequest.h"
 #include "ScratchPg.h"
 #include "ServerProcess.h"
 
@@ -26,10 +27,6 @@ namespace {
 using Json = nlohmann::json;
 using demo_login::DemoPassword;
 
-Json Str(const std::string& s) {
-    return {{"t", "str"}, {"v", s}};
-}
-
 Json Post(int port, const std::string& path, const Json& body) {
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(60, 0);
@@ -39,15 +36,8 @@ Json Post(int port, const std::string& path, const Json& body) {
 
 /// ADMIN's session and first company.
 std::pair<std::string, int> Login(int port) {
-    const Json input = {
-        {"t", "array"},
-        {"v",
-         {Str("h1"), Str("ADMIN"), Str(DemoPassword().toStdString()), Str("A"),
-          Json{{"t", "i4"}, {"v", 1}}, Str("VNmZelbo"), Str("127.0.0.1"), Str("DCOM")}}};
-    const Json answer = Post(port, "/call",
-                             {{"session", ""},
-                              {"method", "ProgramLogin"},
-                              {"args", {input, {{"t", "array"}, {"v", Json::array()}}, Str("")}}});
+    const Json answer =
+        Post(port, "/call", LoginCall(LoginInput("ADMIN", DemoPassword().toStdString())));
     if (!answer.is_object() || !answer.contains("session")) {
         return {"", 0};
     }

@@ -5,6 +5,7 @@
 // database at once. After each, a normal login is answered.
 
 #include "DemoLogin.h"
+#include "LoginRequest.h"
 #include "ServerProcess.h"
 
 #include <QDir>
@@ -32,21 +33,10 @@ namespace {
 
 using Json = nlohmann::json;
 using demo_login::DemoPassword;
-
-Json Str(const std::string& s) {
-    return {{"t", "str"}, {"v", s}};
-}
+using wire::Str;
 
 std::string LoginBody() {
-    const Json input = {
-        {"t", "array"},
-        {"v",
-         {Str("h1"), Str("ADMIN"), Str(DemoPassword().toStdString()), Str("A"),
-          Json{{"t", "i4"}, {"v", 1}}, Str("VNmZelbo"), Str("127.0.0.1"), Str("DCOM")}}};
-    return Json{{"session", ""},
-                {"method", "ProgramLogin"},
-                {"args", {input, {{"t", "array"}, {"v", Json::array()}}, Str("")}}}
-        .dump();
+    return LoginCall(LoginInput("ADMIN", DemoPassword().toStdString())).dump();
 }
 
 /// A raw loopback socket, for what a well-behaved client never sends.

@@ -2,6 +2,7 @@
 // with VM_TEST_PG, PostgreSQL) and through the in-process server library.
 
 #include "DemoLogin.h"
+#include "LoginRequest.h"
 #include "ScratchPg.h"
 #include "ServerProcess.h"
 
@@ -22,24 +23,16 @@ namespace {
 
 using Json = nlohmann::json;
 using demo_login::DemoPassword;
+using wire::Array;
+using wire::I2;
+using wire::I4;
+using wire::Str;
 
-Json Str(const std::string& s) {
-    return {{"t", "str"}, {"v", s}};
-}
-Json I2(int v) {
-    return {{"t", "i2"}, {"v", v}};
-}
-Json I4(int v) {
-    return {{"t", "i4"}, {"v", v}};
-}
 Json R8(double v) {
     return {{"t", "r8"}, {"v", v}};
 }
 Json Date(double v) {
     return {{"t", "date"}, {"v", v}};
-}
-Json Arr(std::vector<Json> v) {
-    return {{"t", "array"}, {"v", v}};
 }
 
 /// Where the requests go: the same texts either way.
@@ -198,11 +191,7 @@ protected:
     }
 
     Json Login(const std::string& user, const std::string& password) {
-        Json input = Arr({Str("h1"), Str(user), Str(password), Str("A"), I4(1), Str("VNmZelbo"),
-                          Str("127.0.0.1"), Str("DCOM")});
-        return Post(
-            "/call",
-            {{"session", ""}, {"method", "ProgramLogin"}, {"args", {input, Arr({}), Str("")}}});
+        return Post("/call", LoginCall(LoginInput(user, password)));
     }
 
     /// Session of ADMIN and its first company.
@@ -267,8 +256,9 @@ TEST_P(AppServerTransport, WrongPasswordBlockedUserAndUserWithoutCompanies) {
 TEST_P(AppServerTransport, AsignaEmpresaRefusesAForeignCompany) {
     const auto [token, company] = Admin();
     auto assign = [&](int code) {
-        return Post("/call",
-                    {{"session", token}, {"method", "AsignaEmpresa"}, {"args", {Arr({I4(code)})}}});
+        return Post(
+            "/call",
+            {{"session", token}, {"method", "AsignaEmpresa"}, {"args", {Array({I4(code)})}}});
     };
     EXPECT_FALSE(assign(company).contains("error"));
     EXPECT_EQ(ErrorClass(assign(9999)), "EAccessDenied");
@@ -276,8 +266,8 @@ TEST_P(AppServerTransport, AsignaEmpresaRefusesAForeignCompany) {
 
 TEST_P(AppServerTransport, CallsWithoutSessionAreRefused) {
     EXPECT_EQ(
-        ErrorClass(Post("/call",
-                        {{"session", ""}, {"method", "AsignaEmpresa"}, {"args", {Arr({I4(1)})}}})),
+        ErrorClass(Post(
+            "/call", {{"session", ""}, {"method", "AsignaEmpresa"}, {"args", {Array({I4(1)})}}})),
         "EAccessDenied");
     EXPECT_EQ(ErrorClass(Provider("0123456789abcdef0123456789abcdef", "DtsGnEmpre", "",
                                   {Param("PSM_COD_EMPR", "ftSmallint", I2(1))})),
@@ -394,7 +384,7 @@ TEST_P(AppServerTransport, InjectionIsRefusedAndTheServerGoesOn) {
     const Json run =
         Post("/call", {{"session", token},
                        {"method", "EjecutarSQL"},
-                       {"args", {Arr({Str("DELETE FROM GN_USUAR")}), Arr({}), Str("")}}});
+                       {"args", {Array({Str("DELETE FROM GN_USUAR")}), Array({}), Str("")}}});
     EXPECT_EQ(run["result"], I4(1)) << run.dump();
     EXPECT_FALSE(Login("ADMIN", DemoPassword().toStdString()).contains("error"));
 }
