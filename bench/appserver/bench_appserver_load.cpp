@@ -251,19 +251,6 @@ private:
     std::thread m_thread;
 };
 
-long PeakMemoryMb(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
-        }
-    }
-    return -1;
-}
-
 void Phase(const char* name, int port, const Options& options, ServerProcess& server,
            bool withNuisance) {
     std::unique_ptr<Nuisance> nuisance;
@@ -317,8 +304,8 @@ void Phase(const char* name, int port, const Options& options, ServerProcess& se
     if (!tally.firstError.empty()) {
         std::printf("[%s] primer error: %s\n", name, tally.firstError.c_str());
     }
-    std::printf("[%s] memoria máxima del servidor %ld MB\n", name,
-                PeakMemoryMb(server.ProcessId()));
+    const long peakKb = server.PeakMemoryKb();
+    std::printf("[%s] memoria máxima del servidor %ld MB\n", name, peakKb < 0 ? -1 : peakKb / 1024);
     std::fflush(stdout);
 }
 

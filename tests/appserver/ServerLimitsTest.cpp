@@ -116,19 +116,6 @@ qint64 TimedLogin(int port, std::string* failure = nullptr) {
     return timer.elapsed();
 }
 
-long PeakMemoryKb(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-        }
-    }
-    return -1;
-}
-
 /// One server with short deadlines and few workers for the whole file.
 struct LimitsServer {
     QTemporaryDir dir;
@@ -237,7 +224,7 @@ TEST_F(Limits, AChunkedBodyPastTheLimitIsRefusedWithoutBeingKept) {
     EXPECT_NE(answer.find(" 413 "), std::string::npos) << answer.substr(0, 300);
     EXPECT_NE(answer.find("demasiado grande"), std::string::npos) << answer.substr(0, 300);
     // 100 MB went by; the server never held more than a body's limit.
-    const long peakKb = PeakMemoryKb(Shared().server->ProcessId());
+    const long peakKb = Shared().server->PeakMemoryKb();
     EXPECT_GT(peakKb, 0);
     EXPECT_LT(peakKb, 200 * 1024);
     ExpectLoginAnswered();
