@@ -82,8 +82,9 @@ class BadConnectionTest : public ModuleTest {
 protected:
     QWidget* LoadTo(const QString& kind, const QString& server) {
         const QString version = QStringLiteral("2.1;15/03/2024 08:30:00");
-        const intptr_t handle = Module().loadW(0, Utf16(kind), u"h1", Utf16(server), u"ADMIN",
-                                               u"vorden", u"1A", u"", Utf16(version));
+        const intptr_t handle =
+            Module().loadW(0, Utf16(kind), u"h1", Utf16(server), u"ADMIN",
+                           Utf16(demo_login::DemoPassword()), u"1A", u"", Utf16(version));
         loaded = true;
         window = QWidget::find(WId(handle));
         return window;

@@ -4,6 +4,7 @@
 // against the in-process application server on the embedded database),
 // dialogs recorded and the host's error display in record mode.
 
+#include "DemoLogin.h"
 #include "ModuleUnderTest.h"
 #include "vcl/Component.h"
 #include "vcl/Dialogs.h"
@@ -47,7 +48,7 @@ protected:
     static ModuleUnderTest& Module() { return ModuleUnderTest::Instance(); }
 
     QWidget* Load(const QString& user, const QString& profile, const QString& kind = "NET",
-                  const QString& password = "vorden");
+                  const QString& password = demo_login::DemoPassword());
     // The host shows the embedded form: its show event is the session start.
     void Show();
     vcl::TComponent* Form() const;

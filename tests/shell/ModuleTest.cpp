@@ -351,8 +351,9 @@ protected:
     QWidget* LoadOverNetwork(const QString& user, const QString& profile) {
         const QString version = QStringLiteral("2.1;15/03/2024 08:30:00");
         const QString address = server->Address();
-        const intptr_t handle = Module().loadW(0, u"DCOM", u"h1", Utf16(address), Utf16(user),
-                                               u"vorden", Utf16(profile), u"", Utf16(version));
+        const intptr_t handle =
+            Module().loadW(0, u"DCOM", u"h1", Utf16(address), Utf16(user),
+                           Utf16(demo_login::DemoPassword()), Utf16(profile), u"", Utf16(version));
         loaded = true;
         window = QWidget::find(WId(handle));
         return window;
