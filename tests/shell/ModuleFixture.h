@@ -47,8 +47,10 @@ protected:
 
     static ModuleUnderTest& Module() { return ModuleUnderTest::Instance(); }
 
+    // server: the application server's computer; none, the embedded default.
     QWidget* Load(const QString& user, const QString& profile, const QString& kind = "NET",
-                  const QString& password = demo_login::DemoPassword());
+                  const QString& password = demo_login::DemoPassword(),
+                  const QString& server = QString());
     // The host shows the embedded form: its show event is the session start.
     void Show();
     vcl::TComponent* Form() const;
