@@ -335,9 +335,7 @@ protected:
         static QTemporaryDir root;
         s_root = root.filePath(QStringLiteral("root"));
         s_errors = root.filePath(QStringLiteral("errores.jsonl"));
-        qputenv("VORDEN_ROOT", QFile::encodeName(s_root));
-        qputenv("VM_ERROR_RECORD", QFile::encodeName(s_errors));
-        qunsetenv("VM_LAUNCH_MARKER_REQUIRED");
+        ModuleUnderTest::UseFolders(s_root, s_errors);
     }
     void SetUp() override {
         QFile::remove(s_errors);

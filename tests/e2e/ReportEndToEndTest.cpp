@@ -152,9 +152,7 @@ struct Shared {
 Shared& Env() {
     static Shared* shared = [] {
         auto* s = new Shared;
-        qputenv("VORDEN_ROOT", s->dir.filePath(QStringLiteral("root")).toUtf8());
-        qputenv("VM_ERROR_RECORD", QFile::encodeName(s->Errors()));
-        qunsetenv("VM_LAUNCH_MARKER_REQUIRED");
+        ModuleUnderTest::UseFolders(s->dir.filePath(QStringLiteral("root")), s->Errors());
         return s;
     }();
     return *shared;

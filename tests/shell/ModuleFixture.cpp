@@ -11,9 +11,7 @@ namespace shelltest {
 Shared& Env() {
     static Shared* shared = [] {
         auto* s = new Shared;
-        qputenv("VORDEN_ROOT", s->dir.filePath(QStringLiteral("root")).toUtf8());
-        qputenv("VM_ERROR_RECORD", QFile::encodeName(s->record()));
-        qunsetenv("VM_LAUNCH_MARKER_REQUIRED");
+        ModuleUnderTest::UseFolders(s->dir.filePath(QStringLiteral("root")), s->record());
         return s;
     }();
     return *shared;
