@@ -3,6 +3,7 @@
 // that cuts the connection gives that one, a transport refusal gives the
 // server's own message, and after a failed login nothing more goes out.
 
+#include "ClientLogin.h"
 #include "DemoLogin.h"
 #include "LoopbackListener.h"
 #include "ServerProcess.h"
@@ -114,14 +115,9 @@ TEST(ServerFailures, ATransportRefusalCarriesTheServersMessage) {
 }
 
 int Login(AppServerProxy& proxy, const QString& password) {
-    rtl::Variant input = rtl::VarArrayOf(
-        {rtl::Variant(QStringLiteral("h1")), rtl::Variant(QStringLiteral("ADMIN")),
-         rtl::Variant(password), rtl::Variant(QStringLiteral("A")), rtl::Variant(1),
-         rtl::Variant(QStringLiteral("VNmZelbo")), rtl::Variant(QStringLiteral("127.0.0.1")),
-         rtl::Variant(QStringLiteral("DCOM"))});
-    rtl::Variant answer = rtl::VarArrayCreate(0, -1);
-    rtl::Variant error = rtl::Variant::FromOleStr(QString());
-    return proxy.Call(QStringLiteral("ProgramLogin"), {&input, &answer, &error}).ToInteger();
+    return client_login::ProgramLogin(proxy, QStringLiteral("ADMIN"), password,
+                                      QStringLiteral("DCOM"))
+        .result;
 }
 
 // After a refused login the provider requests and the exit notice are not

@@ -5,6 +5,7 @@
 
 #include "report/DNmZelbo.h"
 
+#include "ClientLogin.h"
 #include "DemoLogin.h"
 
 #include "general/UGnLibre.h"
@@ -100,16 +101,11 @@ struct Entorno {
     }
 
     void Login() {
-        Variant input = rtl::VarArrayOf(
-            {Variant(u"h1"_qs), Variant(u"ADMIN"_qs), Variant(DemoPassword()), Variant(u"A"_qs),
-             Variant(1), Variant(u"VNmZelbo"_qs), Variant(u"127.0.0.1"_qs), Variant(u"NET"_qs)});
-        Variant answer = rtl::VarArrayCreate(0, -1);
-        Variant fault = Variant::FromOleStr(QString());
-        const int result =
-            conexion->AppServer().Call("ProgramLogin", {&input, &answer, &fault}).ToInteger();
-        if (result != 0)
-            throw rtl::Exception(u"ProgramLogin: "_qs + fault.ToString());
-        empresa = answer[7].ToString().section(u',', 0, 0).toInt();
+        const client_login::LoginAnswer login = client_login::ProgramLogin(
+            conexion->AppServer(), u"ADMIN"_qs, DemoPassword(), u"NET"_qs);
+        if (login.result != 0)
+            throw rtl::Exception(u"ProgramLogin: "_qs + login.error);
+        empresa = client_login::FirstCompany(login);
     }
 
     QString BaseDeDatos() const { return dir.filePath(u"root/data/vorden.db"_qs); }
