@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <netdb.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -326,6 +327,40 @@ void ConnectionWatch::CutOverdue(Clock::time_point now) {
     }
 }
 
+NextRequestWait::NextRequestWait(std::chrono::microseconds limit, unsigned maxWaiting)
+    : m_limit(limit), m_maxWaiting(maxWaiting) {}
+
+void NextRequestWait::Begin(ConnectionState& connection) const {
+    connection.nextRequest = rtl::AwakeWait(m_limit);
+}
+
+bool NextRequestWait::TakeTurn() {
+    unsigned waiting = m_waiting.load(std::memory_order_relaxed);
+    while (waiting < m_maxWaiting) {
+        if (m_waiting.compare_exchange_weak(waiting, waiting + 1)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void NextRequestWait::AfterAnswer(ConnectionState& connection) {
+    connection.answeredAt = Clock::now();
+    if (connection.fd < 0 || !connection.nextRequest.Worthwhile() || !TakeTurn()) {
+        return;
+    }
+    pollfd watched[2] = {{connection.fd, POLLIN, 0}, {connection.threadEvents, POLLIN, 0}};
+    connection.nextRequest.Wait(watched, connection.threadEvents >= 0 ? 2 : 1,
+                                connection.answeredAt);
+    m_waiting.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void NextRequestWait::RequestBegins(ConnectionState& connection) const {
+    if (connection.answeredAt != Clock::time_point{}) {
+        connection.nextRequest.CameBack(Clock::now() - connection.answeredAt);
+    }
+}
+
 } // namespace http
 
 namespace {
@@ -340,6 +375,27 @@ std::size_t IoThreadCount(int configured) {
     }
     // They also run the quick requests: about one per processor.
     return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 4, 32);
+}
+
+// Threads that may wait awake for a client's next request at once.
+unsigned WaitingThreadCount() {
+    return std::max(1U, std::thread::hardware_concurrency() / 4);
+}
+
+/// HTTP/1.1 keeps a connection open unless the request says otherwise.
+bool KeepsAlive(MHD_Connection* connection, const char* version) {
+    if (!version || std::strcmp(version, MHD_HTTP_VERSION_1_1) != 0) {
+        return false;
+    }
+    const char* said =
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONNECTION);
+    if (!said) {
+        return true;
+    }
+    std::string lower(said);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find("close") == std::string::npos;
 }
 
 std::size_t WorkerCount(int configured) {
@@ -381,6 +437,15 @@ std::string PrintableAddress(const sockaddr* address) {
     return text;
 }
 
+/// The epoll set of the I/O thread serving the connection, or -1.
+int ThreadEventsOf(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_DAEMON);
+    const MHD_DaemonInfo* daemon =
+        info ? MHD_get_daemon_info(info->daemon, MHD_DAEMON_INFO_EPOLL_FD) : nullptr;
+    return daemon ? daemon->epoll_fd : -1;
+}
+
 ConnectionState* StateOf(MHD_Connection* connection) {
     const MHD_ConnectionInfo* info =
         MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
@@ -400,7 +465,8 @@ struct Exchange {
     int status = MHD_HTTP_OK;
     std::string answer;
     std::atomic<bool> ready{false};
-    std::uint64_t kind = 0; // RequestCosts key
+    std::uint64_t kind = 0;  // RequestCosts key
+    bool keepsAlive = false; // the connection stays open after the answer
     Clock::time_point start = Clock::now();
     // What its log line tells, written once the answer has gone out: the
     // client does not wait for the log.
@@ -426,6 +492,7 @@ struct HttpTransport::Impl {
     std::unique_ptr<http::WorkerPool> workers;
     std::unique_ptr<http::ConnectionWatch> watch;
     http::RequestCosts costs;
+    http::NextRequestWait nextRequest;
     std::string cert;
     std::string key;
     std::mutex stopMutex;
@@ -433,7 +500,10 @@ struct HttpTransport::Impl {
     bool stopRequested = false;
     std::once_flag shutDownOnce;
 
-    Impl(AppServer& s, ListenOptions o) : server(s), options(std::move(o)) {}
+    Impl(AppServer& s, ListenOptions o)
+        : server(s), options(std::move(o)),
+          nextRequest(std::chrono::microseconds(std::max(0, options.nextRequestWaitMicroseconds)),
+                      WaitingThreadCount()) {}
 
     void Log(const std::string& line) const {
         if (options.log) {
@@ -460,6 +530,7 @@ struct HttpTransport::Impl {
             const unsigned limit = static_cast<unsigned>(std::max(1, options.keepAliveMaxCount));
             if (++exchange.state->requests >= limit) {
                 MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+                exchange.keepsAlive = false;
             }
             exchange.state->Enter(Phase::Answering);
         }
@@ -475,7 +546,9 @@ struct HttpTransport::Impl {
         return Answer(connection, exchange, status, ErrorText(message));
     }
 
-    MHD_Result OnHeaders(MHD_Connection* connection, Exchange& exchange, const char* method) {
+    MHD_Result OnHeaders(MHD_Connection* connection, Exchange& exchange, const char* method,
+                         const char* version) {
+        exchange.keepsAlive = KeepsAlive(connection, version);
         if (std::strcmp(method, MHD_HTTP_METHOD_POST) != 0) {
             return Refuse(connection, exchange, MHD_HTTP_METHOD_NOT_ALLOWED,
                           "El servidor de aplicaciones solo atiende peticiones POST.");
@@ -577,7 +650,7 @@ struct HttpTransport::Impl {
     }
 
     MHD_Result OnRequest(MHD_Connection* connection, const char* url, const char* method,
-                         const char* data, std::size_t* size, void** context) {
+                         const char* version, const char* data, std::size_t* size, void** context) {
         auto* exchange = static_cast<Exchange*>(*context);
         if (!exchange) {
             exchange = new Exchange;
@@ -588,7 +661,7 @@ struct HttpTransport::Impl {
             exchange->headersSeen = true;
             exchange->connection = connection;
             exchange->path = url ? url : "";
-            return OnHeaders(connection, *exchange, method);
+            return OnHeaders(connection, *exchange, method, version);
         }
         if (*size > 0) {
             OnBodyPiece(*exchange, data, *size);
@@ -622,6 +695,8 @@ struct HttpTransport::Impl {
                 state->fd = -1;
             }
             state->address = PrintableAddress(reinterpret_cast<sockaddr*>(&state->peer));
+            state->threadEvents = ThreadEventsOf(connection);
+            nextRequest.Begin(*state);
             state->Enter(Phase::Receiving);
             *socketContext = state;
             watch->Add(state);
@@ -639,17 +714,22 @@ struct HttpTransport::Impl {
         // time (a new connection's first request is timed from the connect).
         if (exchange->state && exchange->state->phase == Phase::Idle) {
             exchange->state->Enter(Phase::Receiving);
+            nextRequest.RequestBegins(*exchange->state);
         }
         return exchange;
     }
 
-    void OnCompleted(void** context) {
+    void OnCompleted(void** context, MHD_RequestTerminationCode code) {
         auto* exchange = static_cast<Exchange*>(*context);
         if (exchange && exchange->state) {
             exchange->state->Enter(Phase::Idle);
         }
         if (exchange) {
             LogExchange(*exchange);
+            if (exchange->state && exchange->keepsAlive && exchange->ran &&
+                code == MHD_REQUEST_TERMINATED_COMPLETED_OK) {
+                nextRequest.AfterAnswer(*exchange->state);
+            }
         }
         delete exchange;
         *context = nullptr;
@@ -662,10 +742,9 @@ struct HttpTransport::Impl {
 namespace {
 
 MHD_Result AccessHandler(void* cls, MHD_Connection* connection, const char* url, const char* method,
-                         const char* /*version*/, const char* data, std::size_t* size,
-                         void** context) {
-    return static_cast<HttpTransport::Impl*>(cls)->OnRequest(connection, url, method, data, size,
-                                                             context);
+                         const char* version, const char* data, std::size_t* size, void** context) {
+    return static_cast<HttpTransport::Impl*>(cls)->OnRequest(connection, url, method, version, data,
+                                                             size, context);
 }
 
 void ConnectionNotice(void* cls, MHD_Connection* connection, void** socketContext,
@@ -678,8 +757,8 @@ void* RequestLineNotice(void* cls, const char* /*uri*/, MHD_Connection* connecti
 }
 
 void CompletedNotice(void* cls, MHD_Connection* /*connection*/, void** context,
-                     MHD_RequestTerminationCode /*code*/) {
-    static_cast<HttpTransport::Impl*>(cls)->OnCompleted(context);
+                     MHD_RequestTerminationCode code) {
+    static_cast<HttpTransport::Impl*>(cls)->OnCompleted(context, code);
 }
 
 MHD_OptionItem Option(MHD_OPTION option, intptr_t value, void* pointer = nullptr) {

@@ -35,7 +35,10 @@ struct ListenOptions {
     // A request (its first line, headers and body) must arrive whole within
     // this time; a client answer that stalls this long is cut too.
     int requestTimeoutSeconds = 30;
-    int ioThreads = 0;     // 0: one per processor, 4 to 32
+    int ioThreads = 0; // 0: one per processor, 4 to 32
+    // After an answer on a kept-alive connection its I/O thread stays awake
+    // this long for the client's next request (0: it goes to sleep at once).
+    int nextRequestWaitMicroseconds = 1000;
     int workerThreads = 0; // 0: twice the processors, at least 32
     int maxQueuedRequests = 4096;
     int maxConnections = 4096;

@@ -1,7 +1,10 @@
 #pragma once
 // Internals of the HTTP transport: the worker pool that runs whole requests
-// off the I/O threads, and the watch that cuts connections whose request
-// does not arrive in time or that sit idle too long.
+// off the I/O threads, the watch that cuts connections whose request does not
+// arrive in time or that sit idle too long, and the short wait for a kept-alive
+// client's next request.
+
+#include "rtl/AwakeWait.h"
 
 #include <sys/socket.h>
 
@@ -104,14 +107,48 @@ enum class Phase : int {
 
 struct ConnectionState {
     int fd = -1;
+    // The event set of the connection's I/O thread: readable while anything
+    // else waits for that thread (another connection, a resumed request, a
+    // new client, the stop).
+    int threadEvents = -1;
     sockaddr_storage peer{};
     socklen_t peerLength = 0;
     std::string address; // printable client address for the log
     std::atomic<Phase> phase{Phase::Receiving};
     std::atomic<std::int64_t> since{0}; // Clock ticks of the phase's start
-    unsigned requests = 0;              // touched by the connection's I/O thread only
+    // Touched by the connection's I/O thread only:
+    unsigned requests = 0;
+    Clock::time_point answeredAt{}; // the last answer went out
+    rtl::AwakeWait nextRequest;     // for the next request after an answer
 
     void Enter(Phase next);
+};
+
+/// After an answer on a kept-alive connection its I/O thread stays awake a
+/// moment for the same client's next request before it goes back to sleep
+/// (rtl::AwakeWait says why and when it is not worth it). A client that sends
+/// its requests back to back, as a report asking two statements per row does,
+/// then finds the thread running. The wait gives way at once when anything
+/// else needs the thread (another connection, a resumed request, a new client,
+/// the stop), and at most `maxWaiting` threads wait at once, so a busy server
+/// does not spend its processors on it.
+class NextRequestWait {
+public:
+    NextRequestWait(std::chrono::microseconds limit, unsigned maxWaiting);
+
+    /// A new connection, on its I/O thread.
+    void Begin(ConnectionState& connection) const;
+    /// On the connection's I/O thread, once its answer went out.
+    void AfterAnswer(ConnectionState& connection);
+    /// On the connection's I/O thread, when its next request begins.
+    void RequestBegins(ConnectionState& connection) const;
+
+private:
+    bool TakeTurn();
+
+    std::chrono::microseconds m_limit;
+    unsigned m_maxWaiting;
+    std::atomic<unsigned> m_waiting{0};
 };
 
 /// Cuts overdue connections by shutting their socket down: the library then

@@ -52,6 +52,7 @@ std::map<std::string, IntegerSetting> IntegerSettings(ServerOptions& o) {
     return {
         {"workers", {&o.workers, 0, 4096}},
         {"io-threads", {&o.ioThreads, 0, 256}},
+        {"next-request-wait-us", {&o.nextRequestWaitMicroseconds, 0, 1000000}},
         {"max-connections", {&o.maxConnections, 1, 1000000}},
         {"max-connections-per-address", {&o.maxConnectionsPerAddress, 0, 1000000}},
         {"max-queued-requests", {&o.maxQueuedRequests, 1, 1000000}},
@@ -209,6 +210,8 @@ std::string ServerUsage() {
            "Límites (0 en workers/io-threads: según los procesadores):\n"
            "  --workers N                  hilos que atienden peticiones\n"
            "  --io-threads N               hilos de red (atienden también las peticiones rápidas)\n"
+           "  --next-request-wait-us N     espera activa de la petición siguiente de una conexión "
+           "abierta, en µs (1000; 0: ninguna)\n"
            "  --max-connections N          conexiones en total (4096)\n"
            "  --max-connections-per-address N   por dirección de cliente (1024; 0: sin límite)\n"
            "  --max-queued-requests N      peticiones en espera de un hilo (4096)\n"

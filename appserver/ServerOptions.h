@@ -29,6 +29,7 @@ struct ServerOptions {
     // Connections and requests (defaults as in ListenOptions and RequestLimits).
     int workers = 0;   // 0: twice the processors, at least 32
     int ioThreads = 0; // 0: one per processor, 4 to 32
+    int nextRequestWaitMicroseconds = 1000;
     int maxConnections = 4096;
     int maxConnectionsPerAddress = 1024; // 0: no limit
     int maxQueuedRequests = 4096;

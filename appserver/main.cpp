@@ -74,6 +74,7 @@ appsrv::ServerSettings SettingsOf(const appsrv::ServerOptions& o) {
 void ApplyConnectionLimits(const appsrv::ServerOptions& o, appsrv::ListenOptions& listen) {
     listen.workerThreads = o.workers;
     listen.ioThreads = o.ioThreads;
+    listen.nextRequestWaitMicroseconds = o.nextRequestWaitMicroseconds;
     listen.maxConnections = o.maxConnections;
     listen.maxConnectionsPerAddress = o.maxConnectionsPerAddress;
     listen.maxQueuedRequests = o.maxQueuedRequests;

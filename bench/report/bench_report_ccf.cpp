@@ -8,9 +8,10 @@
 // like the server's).
 //
 //   bench_report_ccf [--database FILE.db] [--embedded-only | --server-only]
-//                    [--ccf-only] [--repeat N]
+//                    [--ccf-only] [--repeat N] [--server-arg ARG]...
 // --server-only leaves out the embedded run and the GROUP BY; --ccf-only the
-// "UNI" layout (for profiling one side's per-row requests).
+// "UNI" layout (for profiling one side's per-row requests); --server-arg goes
+// on the standalone server's command line (e.g. --next-request-wait-us=0).
 // Times are the best of N runs (default 3): other work on the machine only
 // ever adds time, so the best run is the closest to the code's own cost.
 // A missing database file is generated first with vnmzelbo-dbgen --bench-one-company.
@@ -127,6 +128,7 @@ double Medir(const std::function<void()>& paso) {
 }
 
 int gRepeticiones = 3;
+QStringList gArgumentosServidor; // added to the standalone server's command line
 bool gSoloCcf = false;
 
 // The best of gRepeticiones runs.
@@ -271,8 +273,10 @@ double Correr(const char* modo, TDtmNmZelbo& m, int empresa, Parametros& forma,
 std::optional<int> ArrancarServidor(QProcess& servidor, const QString& archivo) {
     servidor.setProgram(QCoreApplication::applicationDirPath() +
                         QStringLiteral("/vnmzelbo-appserver"));
-    servidor.setArguments({QStringLiteral("--database"), QStringLiteral("sqlite:") + archivo,
-                           QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+    servidor.setArguments(QStringList{QStringLiteral("--database"),
+                                      QStringLiteral("sqlite:") + archivo,
+                                      QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")} +
+                          gArgumentosServidor);
     servidor.setStandardErrorFile(QDir::temp().filePath(QStringLiteral("bench_appserver.log")));
     servidor.start();
     if (!servidor.waitForStarted(5000))
@@ -307,6 +311,8 @@ int main(int argc, char** argv) {
             soloServidor = true;
         else if (a == QLatin1String("--ccf-only"))
             gSoloCcf = true;
+        else if (a == QLatin1String("--server-arg") && i + 1 < argc)
+            gArgumentosServidor << QString::fromLocal8Bit(argv[++i]);
         else if (a == QLatin1String("--repeat") && i + 1 < argc)
             gRepeticiones = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
     }

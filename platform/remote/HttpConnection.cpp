@@ -261,8 +261,14 @@ Reply PlainConnection::Post(const std::string& path, const std::string& body,
         reply.failure = Failure::Write;
         return reply;
     }
+    // Most answers come within a moment: wait for them awake.
+    const auto sent = rtl::AwakeWait::Clock::now();
+    pollfd answer{m_socket, POLLIN, 0};
+    m_answerWait.Wait(&answer, 1, sent);
     bool closes = false;
-    if (!ReadAnswer(reply, closes)) {
+    const bool read = ReadAnswer(reply, closes);
+    m_answerWait.CameBack(rtl::AwakeWait::Clock::now() - sent);
+    if (!read) {
         Close();
         if (reply.failure == Failure::None)
             reply.failure = Failure::Read;
@@ -297,26 +303,14 @@ bool PlainConnection::ReadAnswer(Reply& reply, bool& closes) {
 }
 
 bool PlainConnection::ReadHead(Reply& reply, AnswerHead& head) {
-    std::size_t searched = 0; // of the held bytes (reading more keeps their order)
-    for (;;) {
-        const std::string_view held(m_in.data() + m_inStart, m_inEnd - m_inStart);
-        const std::size_t end = held.find("\r\n\r\n", searched >= 3 ? searched - 3 : 0);
-        if (end != std::string_view::npos) {
-            m_inStart += end + 4;
-            if (!ParseAnswerHead(held.substr(0, end), head)) {
-                reply.failure = Failure::BadAnswer;
-                return false;
-            }
-            return true;
-        }
-        searched = held.size();
-        if (held.size() >= kMaxHeadBytes) {
-            reply.failure = Failure::BadAnswer;
-            return false;
-        }
-        if (!Fill(reply))
-            return false;
+    std::string_view text;
+    if (!ReadUntil("\r\n\r\n", reply, text))
+        return false;
+    if (!ParseAnswerHead(text, head)) {
+        reply.failure = Failure::BadAnswer;
+        return false;
     }
+    return true;
 }
 
 bool PlainConnection::ReadChunked(Reply& reply) {
@@ -380,14 +374,23 @@ bool PlainConnection::ReadInto(char* into, std::size_t size, Reply& reply) {
 
 // A line ending in CRLF, without it; valid until the next read.
 bool PlainConnection::ReadLine(Reply& reply, std::string_view& line) {
+    return ReadUntil("\r\n", reply, line);
+}
+
+// The bytes up to `delimiter` (left out, and passed), reading more as needed;
+// valid until the next read. A head or line past kMaxHeadBytes is not HTTP.
+bool PlainConnection::ReadUntil(std::string_view delimiter, Reply& reply, std::string_view& piece) {
+    std::size_t searched = 0; // of the held bytes (reading more keeps their order)
     for (;;) {
         const std::string_view held(m_in.data() + m_inStart, m_inEnd - m_inStart);
-        const std::size_t end = held.find("\r\n");
+        const std::size_t overlap = delimiter.size() - 1;
+        const std::size_t end = held.find(delimiter, searched > overlap ? searched - overlap : 0);
         if (end != std::string_view::npos) {
-            line = held.substr(0, end);
-            m_inStart += end + 2;
+            piece = held.substr(0, end);
+            m_inStart += end + delimiter.size();
             return true;
         }
+        searched = held.size();
         if (held.size() >= kMaxHeadBytes) {
             reply.failure = Failure::BadAnswer;
             return false;

@@ -7,6 +7,7 @@
 // through the HTTP library (HttpChannel in ServerChannel.cpp).
 
 #include "ServerChannel.h"
+#include "rtl/AwakeWait.h"
 
 #include <cstddef>
 #include <optional>
@@ -60,12 +61,15 @@ bool ParseAnswerHead(std::string_view head, AnswerHead& out);
 
 /// A kept-alive connection to a plain-http server. Timeouts: connecting, and
 /// each wait for the socket while writing the request or reading the answer.
+/// An answer that usually comes within kAnswerWait is waited for awake.
 class PlainConnection final : public Exchange {
 public:
     PlainConnection(std::string host, int port, Timeouts timeouts);
     ~PlainConnection() override;
     PlainConnection(const PlainConnection&) = delete;
     PlainConnection& operator=(const PlainConnection&) = delete;
+
+    static constexpr std::chrono::microseconds kAnswerWait{1000};
 
     Reply Post(const std::string& path, const std::string& body,
                std::string_view contentType) override;
@@ -81,6 +85,7 @@ private:
     bool ReadToClose(Reply& reply);
     bool ReadInto(char* into, std::size_t size, Reply& reply);
     bool ReadLine(Reply& reply, std::string_view& line);
+    bool ReadUntil(std::string_view delimiter, Reply& reply, std::string_view& piece);
     bool Fill(Reply& reply);
     long Receive(char* into, std::size_t size, Reply& reply);
 
@@ -93,6 +98,7 @@ private:
     std::vector<char> m_in;
     std::size_t m_inStart = 0;
     std::size_t m_inEnd = 0;
+    rtl::AwakeWait m_answerWait{kAnswerWait};
 };
 
 } // namespace remote::http

@@ -328,6 +328,37 @@ TEST(LongStatements, HoldUpNoOtherClient) {
     slow.join();
 }
 
+// After an answer the network thread stays awake for that client's next
+// request; with one network thread and a wait of a whole second, another
+// client is still answered at once, and so is the first one's next request.
+TEST(NextRequestWait, GivesWayToTheOtherClientsOfItsThread) {
+    QTemporaryDir dir;
+    ServerProcess server({"--database", "sqlite:" + dir.filePath("wait.db"), "--demo-data",
+                          "--io-threads", "1", "--next-request-wait-us", "1000000"});
+    ASSERT_TRUE(server.Started()) << server.Output().toStdString();
+    httplib::Client first("127.0.0.1", server.Port());
+    httplib::Client second("127.0.0.1", server.Port());
+    first.set_keep_alive(true);
+    second.set_keep_alive(true);
+    const std::string firstToken = SessionOf(first);
+    const std::string secondToken = SessionOf(second);
+    ASSERT_EQ(firstToken.size(), 32u);
+    ASSERT_EQ(secondToken.size(), 32u);
+    const auto timedQuery = [](httplib::Client& client, const std::string& token) {
+        QElapsedTimer timer;
+        timer.start();
+        auto answer = client.Post("/provider", ProviderBody(token, "DtsPRepor1", "SELECT 1 AS UNO"),
+                                  "application/json");
+        EXPECT_TRUE(answer && answer->body.find("\"error\"") == std::string::npos);
+        return timer.elapsed();
+    };
+    for (int i = 0; i < 3; ++i) {
+        timedQuery(first, firstToken); // the thread now waits for this client
+        EXPECT_LT(timedQuery(second, secondToken), 500) << "round " << i;
+        EXPECT_LT(timedQuery(first, firstToken), 500) << "round " << i;
+    }
+}
+
 TEST(ConnectionLimits, AnAddressPastItsLimitIsTurnedAwayAndLaterServed) {
     QTemporaryDir dir;
     ServerProcess server({"--database", "sqlite:" + dir.filePath("few.db"), "--demo-data",
