@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <fstream>
@@ -330,8 +331,23 @@ void ConnectionWatch::CutOverdue(Clock::time_point now) {
 NextRequestWait::NextRequestWait(std::chrono::microseconds limit, unsigned maxWaiting)
     : m_limit(limit), m_maxWaiting(maxWaiting) {}
 
+namespace {
+
+/// The connections of the calling I/O thread.
+std::vector<ConnectionState*>& ThreadConnections() {
+    thread_local std::vector<ConnectionState*> connections;
+    return connections;
+}
+
+} // namespace
+
 void NextRequestWait::Begin(ConnectionState& connection) const {
     connection.nextRequest = rtl::AwakeWait(m_limit);
+    ThreadConnections().push_back(&connection);
+}
+
+void NextRequestWait::End(ConnectionState& connection) const {
+    std::erase(ThreadConnections(), &connection);
 }
 
 bool NextRequestWait::TakeTurn() {
@@ -346,12 +362,23 @@ bool NextRequestWait::TakeTurn() {
 
 void NextRequestWait::AfterAnswer(ConnectionState& connection) {
     connection.answeredAt = Clock::now();
-    if (connection.fd < 0 || !connection.nextRequest.Worthwhile() || !TakeTurn()) {
+    const auto& siblings = ThreadConnections();
+    if (connection.fd < 0 || siblings.size() > kMaxConnections ||
+        !connection.nextRequest.Worthwhile() || !TakeTurn()) {
         return;
     }
-    pollfd watched[2] = {{connection.fd, POLLIN, 0}, {connection.threadEvents, POLLIN, 0}};
-    connection.nextRequest.Wait(watched, connection.threadEvents >= 0 ? 2 : 1,
-                                connection.answeredAt);
+    std::array<pollfd, kMaxConnections + 1> watched{};
+    nfds_t count = 0;
+    watched[count++] = {connection.fd, POLLIN, 0};
+    if (connection.threadEvents >= 0) {
+        watched[count++] = {connection.threadEvents, POLLIN, 0};
+    }
+    for (const ConnectionState* other : siblings) {
+        if (other != &connection && other->fd >= 0) {
+            watched[count++] = {other->fd, POLLIN, 0};
+        }
+    }
+    connection.nextRequest.Wait(watched.data(), count, connection.answeredAt);
     m_waiting.fetch_sub(1, std::memory_order_relaxed);
 }
 
@@ -702,6 +729,7 @@ struct HttpTransport::Impl {
             watch->Add(state);
         } else if (auto* state = static_cast<ConnectionState*>(*socketContext)) {
             watch->Remove(state);
+            nextRequest.End(*state);
             delete state;
             *socketContext = nullptr;
         }

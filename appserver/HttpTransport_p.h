@@ -129,18 +129,27 @@ struct ConnectionState {
 /// (rtl::AwakeWait says why and when it is not worth it). A client that sends
 /// its requests back to back, as a report asking two statements per row does,
 /// then finds the thread running. The wait gives way at once when anything
-/// else needs the thread (another connection, a resumed request, a new client,
-/// the stop), and at most `maxWaiting` threads wait at once, so a busy server
-/// does not spend its processors on it.
+/// else needs the thread: data on another of its connections (the library may
+/// already know of it, so its event set alone would not tell), a resumed
+/// request, a new client, the stop. A thread serving more than
+/// kMaxConnections connections does not wait at all (it has no pause to
+/// fill), and at most `maxWaiting` threads wait at once, so a busy server does
+/// not spend its processors on it.
+/// Every call comes from the connection's own I/O thread: the library starts,
+/// serves and ends a connection on one thread.
 class NextRequestWait {
 public:
+    static constexpr std::size_t kMaxConnections = 8;
+
     NextRequestWait(std::chrono::microseconds limit, unsigned maxWaiting);
 
-    /// A new connection, on its I/O thread.
+    /// A new connection.
     void Begin(ConnectionState& connection) const;
-    /// On the connection's I/O thread, once its answer went out.
+    /// The connection ends.
+    void End(ConnectionState& connection) const;
+    /// Its answer went out.
     void AfterAnswer(ConnectionState& connection);
-    /// On the connection's I/O thread, when its next request begins.
+    /// Its next request begins.
     void RequestBegins(ConnectionState& connection) const;
 
 private:
