@@ -1,8 +1,10 @@
 #include "ProviderAnswerReader.h"
 
 #include "remote/VariantCodec.h"
+#include "remote/VariantCodec_p.h"
 #include "rtl/Exceptions.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace remote {
@@ -79,23 +81,53 @@ private:
 const QString kRowNotArray = QStringLiteral("una fila no tiene tantos valores como campos");
 
 // Parser events of a provider answer. Rows and tagged scalar cells are taken
-// apart on the fly; everything else goes through the tree builder.
+// apart on the fly, their scalars kept as they come; everything else goes
+// through the tree builder.
 class AnswerEvents {
 public:
+    // `bytes`: the answer's length, which bounds what a count announced in
+    // it may reserve.
+    explicit AnswerEvents(std::size_t bytes) : m_bytes(bytes) {}
+
     ProviderAnswerText answer;
     bool Finished() const { return m_where == Where::Done; }
 
-    bool null() { return Scalar(Json()); }
-    bool boolean(bool value) { return Scalar(Json(value)); }
-    bool number_integer(Json::number_integer_t value) { return Scalar(Json(value)); }
-    bool number_unsigned(Json::number_unsigned_t value) { return Scalar(Json(value)); }
-    bool number_float(Json::number_float_t value, const std::string&) {
-        return Scalar(Json(value));
+    bool null() {
+        m_scalar.kind = WireScalar::Kind::Null;
+        return Scalar();
     }
-    bool string(std::string& value) { return Scalar(Json(std::move(value))); }
-    bool binary(Json::binary_t& value) { return Scalar(Json::binary(value)); }
-    bool start_object(std::size_t) { return Open(Json::object()); }
-    bool start_array(std::size_t) { return Open(Json::array()); }
+    bool boolean(bool value) {
+        m_scalar.kind = WireScalar::Kind::Boolean;
+        m_scalar.boolean = value;
+        return Scalar();
+    }
+    bool number_integer(Json::number_integer_t value) {
+        m_scalar.kind = WireScalar::Kind::Integer;
+        m_scalar.integer = value;
+        return Scalar();
+    }
+    bool number_unsigned(Json::number_unsigned_t value) {
+        m_scalar.kind = WireScalar::Kind::Unsigned;
+        m_scalar.count = value;
+        return Scalar();
+    }
+    bool number_float(Json::number_float_t value, const std::string&) {
+        m_scalar.kind = WireScalar::Kind::Float;
+        m_scalar.real = value;
+        return Scalar();
+    }
+    bool string(std::string& value) {
+        m_scalar.kind = WireScalar::Kind::String;
+        m_scalar.text.swap(value);
+        return Scalar();
+    }
+    bool binary(Json::binary_t& value) {
+        m_scalar.kind = WireScalar::Kind::Binary;
+        m_scalar.binary = value;
+        return Scalar();
+    }
+    bool start_object(std::size_t) { return Open(false, kUnknownSize); }
+    bool start_array(std::size_t elements) { return Open(true, elements); }
     bool end_object() { return Close(); }
     bool end_array() { return Close(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
@@ -106,9 +138,9 @@ public:
         if (m_tree.Active()) {
             m_tree.Key(std::move(name));
         } else if (m_where == Where::Top) {
-            m_topKey = std::move(name);
+            m_topKey.swap(name);
         } else if (m_where == Where::Cell) {
-            m_cellKey = std::move(name);
+            m_cellKey.swap(name);
             if (m_cellKey != "t" && m_cellKey != "v")
                 CellAsTree();
         }
@@ -117,10 +149,12 @@ public:
 
 private:
     enum class Where { Start, Top, Rows, Row, Cell, Done };
+    static constexpr std::size_t kUnknownSize = static_cast<std::size_t>(-1);
 
-    bool Scalar(Json value) {
+    // The scalar just read is in m_scalar.
+    bool Scalar() {
         if (m_tree.Active()) {
-            if (m_tree.Add(std::move(value)))
+            if (m_tree.Add(m_scalar.ToJson()))
                 Complete();
             return true;
         }
@@ -129,35 +163,40 @@ private:
         case Where::Done:
             return false; // the answer is no object
         case Where::Cell:
-            return CellScalar(std::move(value));
+            return CellScalar();
         default:
             m_tree.Start();
-            m_tree.Add(std::move(value));
+            m_tree.Add(m_scalar.ToJson());
             Complete();
             return true;
         }
     }
 
-    bool CellScalar(Json value) {
+    bool CellScalar() {
         if (m_cellKey == "v") {
-            m_payload = std::move(value);
+            std::swap(m_payload, m_scalar);
             m_hasPayload = true;
-        } else if (value.is_string()) {
-            m_tag = value.get<std::string>();
+        } else if (m_scalar.kind == WireScalar::Kind::String) {
+            m_tag.swap(m_scalar.text);
             m_hasTag = true;
         } else { // a tag that is no text: the tree shows what is wrong
             CellAsTree();
-            m_tree.Add(std::move(value));
+            m_tree.Add(m_scalar.ToJson());
         }
         return true;
     }
 
-    bool Open(Json container) {
+    // A count the answer announces (MessagePack does), as far as its bytes
+    // could hold it: each item takes at least one.
+    std::size_t Expected(std::size_t elements) const {
+        return elements == kUnknownSize ? 0 : std::min(elements, m_bytes);
+    }
+
+    bool Open(bool isArray, std::size_t elements) {
         if (m_tree.Active()) {
-            m_tree.Open(std::move(container));
+            m_tree.Open(isArray ? Json::array() : Json::object());
             return true;
         }
-        const bool isArray = container.is_array();
         switch (m_where) {
         case Where::Start:
             if (isArray)
@@ -170,13 +209,14 @@ private:
             if (isArray && m_topKey == "rows") {
                 answer.rowsAreArray = true;
                 answer.rows.clear();
+                answer.rows.reserve(Expected(elements));
                 m_where = Where::Rows;
                 return true;
             }
             break;
         case Where::Rows:
             if (isArray) {
-                answer.rows.emplace_back();
+                answer.rows.emplace_back().reserve(Expected(elements));
                 m_where = Where::Row;
                 return true;
             }
@@ -189,11 +229,11 @@ private:
             break;
         case Where::Cell:
             CellAsTree();
-            m_tree.Open(std::move(container));
+            m_tree.Open(isArray ? Json::array() : Json::object());
             return true;
         }
         m_tree.Start();
-        m_tree.Open(std::move(container));
+        m_tree.Open(isArray ? Json::array() : Json::object());
         return true;
     }
 
@@ -256,7 +296,7 @@ private:
         m_cellKey.clear();
         m_tag.clear();
         m_hasTag = m_hasPayload = false;
-        m_payload = Json();
+        m_payload.kind = WireScalar::Kind::Null;
     }
 
     // The cell is not a plain {"t":..,"v":..}: read the rest of it as a tree.
@@ -265,7 +305,7 @@ private:
         if (m_hasTag)
             cell["t"] = m_tag;
         if (m_hasPayload)
-            cell["v"] = std::move(m_payload);
+            cell["v"] = m_payload.ToJson();
         m_tree.StartInside(std::move(cell));
         m_tree.Key(m_cellKey); // the member being read goes on in the tree
     }
@@ -273,7 +313,8 @@ private:
     void FinishCell() {
         if (!m_hasTag) {
             AddCell([&] {
-                return VariantFromWire(m_hasPayload ? Json{{"v", m_payload}} : Json::object());
+                return VariantFromWire(m_hasPayload ? Json{{"v", m_payload.ToJson()}}
+                                                    : Json::object());
             });
             return;
         }
@@ -302,13 +343,15 @@ public:
     bool HasError() const { return m_hasError; }
 
 private:
+    std::size_t m_bytes;
     Where m_where = Where::Start;
     TreeBuilder m_tree;
     std::string m_topKey;
     std::string m_cellKey;
     std::string m_tag;
     bool m_hasTag = false;
-    Json m_payload;
+    WireScalar m_scalar;  // the scalar being read
+    WireScalar m_payload; // the cell's "v"
     bool m_hasPayload = false;
     bool m_hasError = false;
 };
@@ -316,7 +359,7 @@ private:
 } // namespace
 
 ProviderAnswerText ReadProviderAnswer(const std::string& text) {
-    AnswerEvents events;
+    AnswerEvents events(text.size());
     // A MessagePack answer opens with a map (0x80-0x8f, 0xde, 0xdf); a JSON
     // text (errors always are) with '{'.
     const auto first = text.empty() ? 0 : static_cast<unsigned char>(text.front());

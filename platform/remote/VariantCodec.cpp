@@ -1,4 +1,5 @@
 #include "VariantCodec.h"
+#include "VariantCodec_p.h"
 
 #include "rtl/Exceptions.h"
 
@@ -6,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace remote {
 
@@ -42,41 +44,108 @@ Json ArrayToWire(const rtl::Variant& value) {
     return Tagged("array", std::move(items));
 }
 
+// What the readers below ask of a payload, for a JSON value and for a
+// scalar of the answer reader alike (a JSON "integer" is signed or unsigned).
+bool IsNumber(const Json& v) {
+    return v.is_number();
+}
+bool IsInteger(const Json& v) {
+    return v.is_number_integer();
+}
+bool IsUnsigned(const Json& v) {
+    return v.is_number_unsigned();
+}
+double DoubleOf(const Json& v) {
+    return v.get<double>();
+}
+long long SignedOf(const Json& v) {
+    return v.get<long long>();
+}
+unsigned long long UnsignedOf(const Json& v) {
+    return v.get<unsigned long long>();
+}
+const std::string* StringOf(const Json& v) {
+    return v.is_string() ? &v.get_ref<const std::string&>() : nullptr;
+}
+bool IsBoolean(const Json& v) {
+    return v.is_boolean();
+}
+bool BooleanOf(const Json& v) {
+    return v.get<bool>();
+}
+bool IsArray(const Json& v) {
+    return v.is_array();
+}
+
+using Kind = WireScalar::Kind;
+bool IsNumber(const WireScalar& v) {
+    return v.kind == Kind::Integer || v.kind == Kind::Unsigned || v.kind == Kind::Float;
+}
+bool IsInteger(const WireScalar& v) {
+    return v.kind == Kind::Integer || v.kind == Kind::Unsigned;
+}
+bool IsUnsigned(const WireScalar& v) {
+    return v.kind == Kind::Unsigned;
+}
+double DoubleOf(const WireScalar& v) {
+    return v.kind == Kind::Integer    ? static_cast<double>(v.integer)
+           : v.kind == Kind::Unsigned ? static_cast<double>(v.count)
+                                      : v.real;
+}
+long long SignedOf(const WireScalar& v) {
+    return v.integer;
+}
+unsigned long long UnsignedOf(const WireScalar& v) {
+    return v.count;
+}
+const std::string* StringOf(const WireScalar& v) {
+    return v.kind == Kind::String ? &v.text : nullptr;
+}
+bool IsBoolean(const WireScalar& v) {
+    return v.kind == Kind::Boolean;
+}
+bool BooleanOf(const WireScalar& v) {
+    return v.boolean;
+}
+bool IsArray(const WireScalar&) {
+    return false;
+}
+
 // A tagged variant taken apart: its tag and its "v" member (none: absent).
-struct WireCell {
+template <class Payload> struct WireCell {
     const std::string& tag;
-    const Json* payload;
+    const Payload* payload;
 };
 
-const Json& Payload(const WireCell& value) {
+template <class P> const P& PayloadOf(const WireCell<P>& value) {
     if (!value.payload) {
         Malformed(QStringLiteral("falta \"v\""));
     }
     return *value.payload;
 }
 
-double NumberOf(const WireCell& value) {
-    const Json& v = Payload(value);
-    if (!v.is_number()) {
+template <class P> double NumberOf(const WireCell<P>& value) {
+    const P& v = PayloadOf(value);
+    if (!IsNumber(v)) {
         Malformed(QStringLiteral("se esperaba un número"));
     }
-    const double d = v.get<double>();
+    const double d = DoubleOf(v);
     if (!std::isfinite(d)) {
         Malformed(QStringLiteral("número no finito"));
     }
     return d;
 }
 
-template <typename T> T IntegerOf(const WireCell& value) {
-    const Json& v = Payload(value);
-    if (v.is_number_integer() || v.is_number_unsigned()) {
-        if (v.is_number_unsigned()) {
-            const auto u = v.get<unsigned long long>();
+template <typename T, class P> T IntegerOf(const WireCell<P>& value) {
+    const P& v = PayloadOf(value);
+    if (IsInteger(v)) {
+        if (IsUnsigned(v)) {
+            const auto u = UnsignedOf(v);
             if (u <= static_cast<unsigned long long>(std::numeric_limits<T>::max())) {
                 return static_cast<T>(u);
             }
         } else {
-            const auto s = v.get<long long>();
+            const auto s = SignedOf(v);
             if (s >= static_cast<long long>(std::numeric_limits<T>::min()) &&
                 (s < 0 || static_cast<unsigned long long>(s) <=
                               static_cast<unsigned long long>(std::numeric_limits<T>::max()))) {
@@ -87,12 +156,20 @@ template <typename T> T IntegerOf(const WireCell& value) {
     Malformed(QStringLiteral("entero fuera de rango"));
 }
 
-QString TextOf(const WireCell& value) {
-    const Json& v = Payload(value);
-    if (!v.is_string()) {
+template <class P> QString TextOf(const WireCell<P>& value) {
+    const std::string* text = StringOf(PayloadOf(value));
+    if (!text) {
         Malformed(QStringLiteral("se esperaba un texto"));
     }
-    return QString::fromStdString(v.get<std::string>());
+    return QString::fromStdString(*text);
+}
+
+template <class P> bool BooleanOf(const WireCell<P>& value) {
+    const P& v = PayloadOf(value);
+    if (!IsBoolean(v)) {
+        Malformed(QStringLiteral("se esperaba un valor lógico"));
+    }
+    return BooleanOf(v);
 }
 
 // A number past what its kind holds is a malformed value, like any other.
@@ -104,7 +181,7 @@ template <typename Make> rtl::Variant InRange(Make make) {
     }
 }
 
-rtl::Variant BlobFromWire(const WireCell& value) {
+template <class P> rtl::Variant BlobFromWire(const WireCell<P>& value) {
     const auto decoded = QByteArray::fromBase64Encoding(TextOf(value).toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) {
@@ -123,22 +200,26 @@ rtl::Variant BlobFromWire(const WireCell& value) {
 constexpr int kMaxArrayDepth = 32;
 
 rtl::Variant FromWire(const Json& value, int depth);
-rtl::Variant FromTagged(const std::string& tag, const Json* payload, int depth);
+template <class P> rtl::Variant FromTagged(const std::string& tag, const P* payload, int depth);
 
-rtl::Variant ArrayFromWire(const WireCell& value, int depth) {
-    const Json& v = Payload(value);
-    if (!v.is_array()) {
+template <class P> rtl::Variant ArrayFromWire(const WireCell<P>& value, int depth) {
+    const P& v = PayloadOf(value);
+    if (!IsArray(v)) {
         Malformed(QStringLiteral("se esperaba un arreglo"));
     }
-    if (depth >= kMaxArrayDepth) {
-        Malformed(QStringLiteral("arreglos anidados en más de %1 niveles").arg(kMaxArrayDepth));
+    if constexpr (std::is_same_v<P, Json>) {
+        if (depth >= kMaxArrayDepth) {
+            Malformed(QStringLiteral("arreglos anidados en más de %1 niveles").arg(kMaxArrayDepth));
+        }
+        rtl::VariantList items;
+        items.reserve(static_cast<qsizetype>(v.size()));
+        for (const Json& item : v) {
+            items.append(FromWire(item, depth + 1));
+        }
+        return rtl::VarArrayOf(items);
+    } else {
+        Malformed(QStringLiteral("se esperaba un arreglo")); // a scalar is never one
     }
-    rtl::VariantList items;
-    items.reserve(static_cast<qsizetype>(v.size()));
-    for (const Json& item : v) {
-        items.append(FromWire(item, depth + 1));
-    }
-    return rtl::VarArrayOf(items);
 }
 
 } // namespace
@@ -199,6 +280,30 @@ rtl::Variant VariantFromTagged(const std::string& tag, const Json* payload) {
     return FromTagged(tag, payload, 0);
 }
 
+rtl::Variant VariantFromTagged(const std::string& tag, const WireScalar* payload) {
+    return FromTagged(tag, payload, 0);
+}
+
+Json WireScalar::ToJson() const {
+    switch (kind) {
+    case Kind::Null:
+        return Json();
+    case Kind::Boolean:
+        return Json(boolean);
+    case Kind::Integer:
+        return Json(static_cast<Json::number_integer_t>(integer));
+    case Kind::Unsigned:
+        return Json(static_cast<Json::number_unsigned_t>(count));
+    case Kind::Float:
+        return Json(real);
+    case Kind::String:
+        return Json(text);
+    case Kind::Binary:
+        return Json::binary(binary);
+    }
+    return Json();
+}
+
 namespace {
 
 rtl::Variant FromWire(const Json& value, int depth) {
@@ -210,8 +315,8 @@ rtl::Variant FromWire(const Json& value, int depth) {
                       payload == value.end() ? nullptr : &*payload, depth);
 }
 
-rtl::Variant FromTagged(const std::string& tag, const Json* payload, int depth) {
-    const WireCell value{tag, payload};
+template <class P> rtl::Variant FromTagged(const std::string& tag, const P* payload, int depth) {
+    const WireCell<P> value{tag, payload};
     if (tag == "empty") {
         return rtl::Variant();
     }
@@ -259,11 +364,7 @@ rtl::Variant FromTagged(const std::string& tag, const Json* payload, int depth) 
         return rtl::Variant::FromDate(NumberOf(value));
     }
     if (tag == "bool") {
-        const Json& v = Payload(value);
-        if (!v.is_boolean()) {
-            Malformed(QStringLiteral("se esperaba un valor lógico"));
-        }
-        return rtl::Variant(v.get<bool>());
+        return rtl::Variant(BooleanOf(value));
     }
     if (tag == "str") {
         return rtl::Variant(TextOf(value));
