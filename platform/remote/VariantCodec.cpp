@@ -5,9 +5,12 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <vector>
 
 namespace remote {
 
@@ -36,13 +39,154 @@ std::string DecimalText(double value) {
     return text;
 }
 
-Json ArrayToWire(const rtl::Variant& value) {
-    Json items = Json::array();
-    for (int i = value.LowBound(); i <= value.HighBound(); ++i) {
-        items.push_back(VariantToWire(value[i]));
+// The tagged form of a variant, told to a sink that builds it as a JSON
+// tree or writes it as JSON text: one place decides the tags.
+template <class Sink> void WireValueTo(Sink& sink, const rtl::Variant& value) {
+    if (value.IsArray()) {
+        sink.BeginArray();
+        for (int i = value.LowBound(); i <= value.HighBound(); ++i) {
+            WireValueTo(sink, value[i]);
+        }
+        sink.EndArray();
+        return;
     }
-    return Tagged("array", std::move(items));
+    switch (value.vType() & rtl::varTypeMask) {
+    case rtl::varEmpty:
+        return sink.Bare("empty");
+    case rtl::varNull:
+        return sink.Bare("null");
+    case rtl::varShortInt:
+        return sink.Integer("i1", value.RawInt());
+    case rtl::varSmallint:
+        return sink.Integer("i2", value.RawInt());
+    case rtl::varInteger:
+        return sink.Integer("i4", value.RawInt());
+    case rtl::varInt64:
+        return sink.Integer("i8", value.RawInt());
+    case rtl::varByte:
+        return sink.Integer("u1", value.RawInt());
+    case rtl::varWord:
+        return sink.Integer("u2", value.RawInt());
+    case rtl::varLongWord:
+        return sink.Integer("u4", value.RawInt());
+    case rtl::varUInt64:
+        return sink.Unsigned("u8", static_cast<unsigned long long>(value.RawInt()));
+    case rtl::varSingle:
+        return sink.Real("r4", Finite(value.RawDouble()));
+    case rtl::varDouble:
+        return sink.Real("r8", Finite(value.RawDouble()));
+    case rtl::varCurrency:
+        return sink.Real("cy", Finite(value.ToCurrency()));
+    case rtl::varDate:
+        return sink.Real("date", Finite(value.RawDouble()));
+    case rtl::varBoolean:
+        return sink.Boolean(value.RawInt() != 0);
+    case rtl::varDecimal:
+        return sink.Text("dec", DecimalText(value.ToDouble()));
+    case rtl::varOleStr:
+    case rtl::varString:
+    case rtl::varUString:
+        return sink.Text("str", value.ToString().toStdString());
+    default:
+        throw rtl::EConvertError(
+            QStringLiteral("El tipo de variante %1 no se puede enviar al servidor de aplicaciones.")
+                .arg(rtl::Variant::TypeName(value.vType())));
+    }
 }
+
+struct TreeSink {
+    Json value;
+    std::vector<Json> arrays; // the arrays being filled, innermost last
+
+    void Put(Json item) {
+        if (arrays.empty()) {
+            value = std::move(item);
+        } else {
+            arrays.back().push_back(std::move(item));
+        }
+    }
+    void Bare(const char* tag) { Put(Json{{"t", tag}}); }
+    void Integer(const char* tag, long long v) { Put(Tagged(tag, v)); }
+    void Unsigned(const char* tag, unsigned long long v) { Put(Tagged(tag, v)); }
+    void Real(const char* tag, double v) { Put(Tagged(tag, v)); }
+    void Boolean(bool v) { Put(Tagged("bool", v)); }
+    void Text(const char* tag, std::string v) { Put(Tagged(tag, std::move(v))); }
+    void BeginArray() { arrays.push_back(Json::array()); }
+    void EndArray() {
+        Json items = std::move(arrays.back());
+        arrays.pop_back();
+        Put(Tagged("array", std::move(items)));
+    }
+};
+
+// Writes what Json::dump writes for the tree TreeSink builds (members in
+// key order, numbers as the library prints them).
+struct TextSink {
+    std::string& out;
+    std::vector<bool> filled; // per open array: whether it has an item yet
+
+    void Next() {
+        if (!filled.empty()) {
+            if (filled.back()) {
+                out += ',';
+            }
+            filled.back() = true;
+        }
+    }
+    void Open(const char* tag) {
+        Next();
+        out += "{\"t\":\"";
+        out += tag;
+        out += "\",\"v\":";
+    }
+    void Bare(const char* tag) {
+        Next();
+        out += "{\"t\":\"";
+        out += tag;
+        out += "\"}";
+    }
+    void Integer(const char* tag, long long v) {
+        Open(tag);
+        AppendNumber(v);
+        out += '}';
+    }
+    void Unsigned(const char* tag, unsigned long long v) {
+        Open(tag);
+        AppendNumber(v);
+        out += '}';
+    }
+    void Real(const char* tag, double v) {
+        Open(tag);
+        char digits[64];
+        // The library's own shortest form, so the text is the tree's to the byte.
+        const char* end = nlohmann::detail::to_chars(digits, digits + sizeof digits, v);
+        out.append(digits, static_cast<std::size_t>(end - digits));
+        out += '}';
+    }
+    void Boolean(bool v) {
+        Open("bool");
+        out += v ? "true}" : "false}";
+    }
+    void Text(const char* tag, const std::string& v) {
+        Open(tag);
+        AppendJsonString(out, v);
+        out += '}';
+    }
+    void BeginArray() {
+        Open("array");
+        out += '[';
+        filled.push_back(false);
+    }
+    void EndArray() {
+        filled.pop_back();
+        out += "]}";
+    }
+    template <typename T> void AppendNumber(T v) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+        out.append(digits, end);
+    }
+};
 
 // What the readers below ask of a payload, for a JSON value and for a
 // scalar of the answer reader alike (a JSON "integer" is signed or unsigned).
@@ -225,51 +369,63 @@ template <class P> rtl::Variant ArrayFromWire(const WireCell<P>& value, int dept
 } // namespace
 
 Json VariantToWire(const rtl::Variant& value) {
-    if (value.IsArray()) {
-        return ArrayToWire(value);
+    TreeSink sink;
+    WireValueTo(sink, value);
+    return std::move(sink.value);
+}
+
+void AppendWireText(std::string& out, const rtl::Variant& value) {
+    TextSink sink{out, {}};
+    WireValueTo(sink, value);
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    const auto special = [](unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; };
+    if (std::any_of(text.begin(), text.end(), [](char c) { return c & 0x80; })) {
+        // UTF-8 checked and written by the library, as the tree's text has it.
+        out += Json(std::string(text)).dump();
+        return;
     }
-    switch (value.vType() & rtl::varTypeMask) {
-    case rtl::varEmpty:
-        return Json{{"t", "empty"}};
-    case rtl::varNull:
-        return Json{{"t", "null"}};
-    case rtl::varShortInt:
-        return Tagged("i1", value.RawInt());
-    case rtl::varSmallint:
-        return Tagged("i2", value.RawInt());
-    case rtl::varInteger:
-        return Tagged("i4", value.RawInt());
-    case rtl::varInt64:
-        return Tagged("i8", value.RawInt());
-    case rtl::varByte:
-        return Tagged("u1", value.RawInt());
-    case rtl::varWord:
-        return Tagged("u2", value.RawInt());
-    case rtl::varLongWord:
-        return Tagged("u4", value.RawInt());
-    case rtl::varUInt64:
-        return Tagged("u8", static_cast<unsigned long long>(value.RawInt()));
-    case rtl::varSingle:
-        return Tagged("r4", Finite(value.RawDouble()));
-    case rtl::varDouble:
-        return Tagged("r8", Finite(value.RawDouble()));
-    case rtl::varCurrency:
-        return Tagged("cy", Finite(value.ToCurrency()));
-    case rtl::varDate:
-        return Tagged("date", Finite(value.RawDouble()));
-    case rtl::varBoolean:
-        return Tagged("bool", value.RawInt() != 0);
-    case rtl::varDecimal:
-        return Tagged("dec", DecimalText(value.ToDouble()));
-    case rtl::varOleStr:
-    case rtl::varString:
-    case rtl::varUString:
-        return Tagged("str", value.ToString().toStdString());
-    default:
-        throw rtl::EConvertError(
-            QStringLiteral("El tipo de variante %1 no se puede enviar al servidor de aplicaciones.")
-                .arg(rtl::Variant::TypeName(value.vType())));
+    out += '"';
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!special(c)) {
+            continue;
+        }
+        out.append(text.data() + plain, i - plain);
+        plain = i + 1;
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default: {
+            static const char kHex[] = "0123456789abcdef";
+            const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+            out.append(escape, sizeof escape);
+        }
+        }
     }
+    out.append(text.data() + plain, text.size() - plain);
+    out += '"';
 }
 
 rtl::Variant VariantFromWire(const Json& value) {
