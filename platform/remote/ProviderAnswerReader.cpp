@@ -93,38 +93,50 @@ public:
     bool Finished() const { return m_where == Where::Done; }
 
     bool null() {
-        m_scalar.kind = WireScalar::Kind::Null;
-        return Scalar();
+        WireScalar& slot = Slot();
+        slot.kind = WireScalar::Kind::Null;
+        return Stored(slot);
     }
     bool boolean(bool value) {
-        m_scalar.kind = WireScalar::Kind::Boolean;
-        m_scalar.boolean = value;
-        return Scalar();
+        WireScalar& slot = Slot();
+        slot.kind = WireScalar::Kind::Boolean;
+        slot.boolean = value;
+        return Stored(slot);
     }
     bool number_integer(Json::number_integer_t value) {
-        m_scalar.kind = WireScalar::Kind::Integer;
-        m_scalar.integer = value;
-        return Scalar();
+        WireScalar& slot = Slot();
+        slot.kind = WireScalar::Kind::Integer;
+        slot.integer = value;
+        return Stored(slot);
     }
     bool number_unsigned(Json::number_unsigned_t value) {
-        m_scalar.kind = WireScalar::Kind::Unsigned;
-        m_scalar.count = value;
-        return Scalar();
+        WireScalar& slot = Slot();
+        slot.kind = WireScalar::Kind::Unsigned;
+        slot.count = value;
+        return Stored(slot);
     }
     bool number_float(Json::number_float_t value, const std::string&) {
-        m_scalar.kind = WireScalar::Kind::Float;
-        m_scalar.real = value;
-        return Scalar();
+        WireScalar& slot = Slot();
+        slot.kind = WireScalar::Kind::Float;
+        slot.real = value;
+        return Stored(slot);
     }
     bool string(std::string& value) {
-        m_scalar.kind = WireScalar::Kind::String;
-        m_scalar.text.swap(value);
-        return Scalar();
+        if (InPlainCell() && m_cellKey == CellKey::Tag) {
+            m_tag.assign(value);
+            m_hasTag = true;
+            return true;
+        }
+        WireScalar& slot = Slot();
+        slot.kind = WireScalar::Kind::String;
+        slot.text.assign(value);
+        return Stored(slot);
     }
     bool binary(Json::binary_t& value) {
-        m_scalar.kind = WireScalar::Kind::Binary;
-        m_scalar.binary = value;
-        return Scalar();
+        WireScalar& slot = Slot();
+        slot.kind = WireScalar::Kind::Binary;
+        slot.binary = value;
+        return Stored(slot);
     }
     bool start_object(std::size_t) { return Open(false, kUnknownSize); }
     bool start_array(std::size_t elements) { return Open(true, elements); }
@@ -138,20 +150,42 @@ public:
         if (m_tree.Active()) {
             m_tree.Key(std::move(name));
         } else if (m_where == Where::Top) {
-            m_topKey.swap(name);
+            m_topKey.assign(name);
         } else if (m_where == Where::Cell) {
-            m_cellKey.swap(name);
-            if (m_cellKey != "t" && m_cellKey != "v")
-                CellAsTree();
+            if (name == "t") {
+                m_cellKey = CellKey::Tag;
+            } else if (name == "v") {
+                m_cellKey = CellKey::Payload;
+            } else {
+                CellAsTree(std::move(name));
+            }
         }
         return true;
     }
 
 private:
     enum class Where { Start, Top, Rows, Row, Cell, Done };
+    // The member of a plain cell being read.
+    enum class CellKey { Tag, Payload };
     static constexpr std::size_t kUnknownSize = static_cast<std::size_t>(-1);
 
-    // The scalar just read is in m_scalar.
+    // A {"t":..,"v":..} cell read member by member, no tree open in it.
+    bool InPlainCell() const { return m_where == Where::Cell && !m_tree.Active(); }
+
+    // Where a scalar goes: straight into the cell's payload when it is one,
+    // else aside for Scalar().
+    WireScalar& Slot() {
+        return InPlainCell() && m_cellKey == CellKey::Payload ? m_payload : m_scalar;
+    }
+    bool Stored(const WireScalar& slot) {
+        if (&slot == &m_payload) {
+            m_hasPayload = true;
+            return true;
+        }
+        return Scalar();
+    }
+
+    // A scalar outside a cell's payload, in m_scalar.
     bool Scalar() {
         if (m_tree.Active()) {
             if (m_tree.Add(m_scalar.ToJson()))
@@ -162,8 +196,10 @@ private:
         case Where::Start:
         case Where::Done:
             return false; // the answer is no object
-        case Where::Cell:
-            return CellScalar();
+        case Where::Cell: // a tag that is no text: the tree shows what is wrong
+            CellAsTree(KeyText());
+            m_tree.Add(m_scalar.ToJson());
+            return true;
         default:
             m_tree.Start();
             m_tree.Add(m_scalar.ToJson());
@@ -172,19 +208,7 @@ private:
         }
     }
 
-    bool CellScalar() {
-        if (m_cellKey == "v") {
-            std::swap(m_payload, m_scalar);
-            m_hasPayload = true;
-        } else if (m_scalar.kind == WireScalar::Kind::String) {
-            m_tag.swap(m_scalar.text);
-            m_hasTag = true;
-        } else { // a tag that is no text: the tree shows what is wrong
-            CellAsTree();
-            m_tree.Add(m_scalar.ToJson());
-        }
-        return true;
-    }
+    std::string KeyText() const { return m_cellKey == CellKey::Tag ? "t" : "v"; }
 
     // A count the answer announces (MessagePack does), as far as its bytes
     // could hold it: each item takes at least one.
@@ -228,7 +252,7 @@ private:
             }
             break;
         case Where::Cell:
-            CellAsTree();
+            CellAsTree(KeyText());
             m_tree.Open(isArray ? Json::array() : Json::object());
             return true;
         }
@@ -293,21 +317,22 @@ private:
 
     void StartCell() {
         m_where = Where::Cell;
-        m_cellKey.clear();
+        m_cellKey = CellKey::Tag;
         m_tag.clear();
         m_hasTag = m_hasPayload = false;
         m_payload.kind = WireScalar::Kind::Null;
     }
 
-    // The cell is not a plain {"t":..,"v":..}: read the rest of it as a tree.
-    void CellAsTree() {
+    // The cell is not a plain {"t":..,"v":..}: read the rest of it as a tree,
+    // from its member `key` on.
+    void CellAsTree(std::string key) {
         Json cell = Json::object();
         if (m_hasTag)
             cell["t"] = m_tag;
         if (m_hasPayload)
             cell["v"] = m_payload.ToJson();
         m_tree.StartInside(std::move(cell));
-        m_tree.Key(m_cellKey); // the member being read goes on in the tree
+        m_tree.Key(std::move(key)); // the member being read goes on in the tree
     }
 
     void FinishCell() {
@@ -347,10 +372,10 @@ private:
     Where m_where = Where::Start;
     TreeBuilder m_tree;
     std::string m_topKey;
-    std::string m_cellKey;
+    CellKey m_cellKey = CellKey::Tag;
     std::string m_tag;
     bool m_hasTag = false;
-    WireScalar m_scalar;  // the scalar being read
+    WireScalar m_scalar;  // a scalar outside a cell's payload
     WireScalar m_payload; // the cell's "v"
     bool m_hasPayload = false;
     bool m_hasError = false;

@@ -471,61 +471,101 @@ rtl::Variant FromWire(const Json& value, int depth) {
                       payload == value.end() ? nullptr : &*payload, depth);
 }
 
+enum class WireTag {
+    Unknown,
+    Empty,
+    Null,
+    I1,
+    I2,
+    I4,
+    I8,
+    U1,
+    U2,
+    U4,
+    U8,
+    R4,
+    R8,
+    Cy,
+    Date,
+    Bool,
+    Str,
+    Dec,
+    Array,
+    Blob
+};
+
+// The tag's kind, found with a look at its length and letters: an answer
+// holds a tag per cell.
+WireTag TagOf(const std::string& tag) {
+    struct Known {
+        const char* text;
+        WireTag tag;
+    };
+    static constexpr Known kTwo[] = {{"i1", WireTag::I1}, {"i2", WireTag::I2}, {"i4", WireTag::I4},
+                                     {"i8", WireTag::I8}, {"u1", WireTag::U1}, {"u2", WireTag::U2},
+                                     {"u4", WireTag::U4}, {"u8", WireTag::U8}, {"r4", WireTag::R4},
+                                     {"r8", WireTag::R8}, {"cy", WireTag::Cy}};
+    static constexpr Known kLonger[] = {{"str", WireTag::Str},     {"dec", WireTag::Dec},
+                                        {"null", WireTag::Null},   {"date", WireTag::Date},
+                                        {"bool", WireTag::Bool},   {"blob", WireTag::Blob},
+                                        {"empty", WireTag::Empty}, {"array", WireTag::Array}};
+    if (tag.size() == 2) {
+        for (const Known& known : kTwo) {
+            if (tag[0] == known.text[0] && tag[1] == known.text[1]) {
+                return known.tag;
+            }
+        }
+        return WireTag::Unknown;
+    }
+    for (const Known& known : kLonger) {
+        if (tag == known.text) {
+            return known.tag;
+        }
+    }
+    return WireTag::Unknown;
+}
+
 template <class P> rtl::Variant FromTagged(const std::string& tag, const P* payload, int depth) {
     const WireCell<P> value{tag, payload};
-    if (tag == "empty") {
+    switch (TagOf(tag)) {
+    case WireTag::Empty:
         return rtl::Variant();
-    }
-    if (tag == "null") {
+    case WireTag::Null:
         return rtl::Variant::Null();
-    }
-    if (tag == "i1") {
+    case WireTag::I1:
         return rtl::Variant(IntegerOf<qint8>(value));
-    }
-    if (tag == "i2") {
+    case WireTag::I2:
         return rtl::Variant(IntegerOf<qint16>(value));
-    }
-    if (tag == "i4") {
+    case WireTag::I4:
         return rtl::Variant(IntegerOf<qint32>(value));
-    }
-    if (tag == "i8") {
+    case WireTag::I8:
         return rtl::Variant(static_cast<long long>(IntegerOf<qint64>(value)));
-    }
-    if (tag == "u1") {
+    case WireTag::U1:
         return rtl::Variant(IntegerOf<quint8>(value));
-    }
-    if (tag == "u2") {
+    case WireTag::U2:
         return rtl::Variant(IntegerOf<quint16>(value));
-    }
-    if (tag == "u4") {
+    case WireTag::U4:
         return rtl::Variant(static_cast<unsigned int>(IntegerOf<quint32>(value)));
-    }
-    if (tag == "u8") {
+    case WireTag::U8:
         return rtl::Variant(static_cast<unsigned long long>(IntegerOf<quint64>(value)));
-    }
-    if (tag == "r4") {
+    case WireTag::R4: {
         const double d = NumberOf(value);
         if (std::fabs(d) > std::numeric_limits<float>::max()) {
             Malformed(QStringLiteral("número fuera del rango de r4"));
         }
         return rtl::Variant(static_cast<float>(d));
     }
-    if (tag == "r8") {
+    case WireTag::R8:
         return rtl::Variant(NumberOf(value));
-    }
-    if (tag == "cy") {
+    case WireTag::Cy:
         return InRange([&] { return rtl::Variant::FromCurrency(NumberOf(value)); });
-    }
-    if (tag == "date") {
+    case WireTag::Date:
         return rtl::Variant::FromDate(NumberOf(value));
-    }
-    if (tag == "bool") {
+    case WireTag::Bool:
         return rtl::Variant(BooleanOf(value));
-    }
-    if (tag == "str") {
+    case WireTag::Str:
         return rtl::Variant(TextOf(value));
-    }
-    if (tag == "dec") {
+    case WireTag::Dec: {
         bool ok = false;
         const double d = TextOf(value).toDouble(&ok);
         if (!ok || !std::isfinite(d)) {
@@ -533,11 +573,12 @@ template <class P> rtl::Variant FromTagged(const std::string& tag, const P* payl
         }
         return InRange([&] { return rtl::Variant::FromDecimal(d); });
     }
-    if (tag == "array") {
+    case WireTag::Array:
         return ArrayFromWire(value, depth);
-    }
-    if (tag == "blob") {
+    case WireTag::Blob:
         return BlobFromWire(value);
+    case WireTag::Unknown:
+        break;
     }
     Malformed(QStringLiteral("tipo desconocido \"%1\"").arg(QString::fromStdString(tag)));
 }
