@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace appsrv {
 
@@ -347,6 +348,58 @@ void PackArrayHeader(std::string& out, std::size_t items) {
     } else {
         out += static_cast<char>(0xDD);
         PackBigEndian<std::uint32_t>(out, static_cast<std::uint32_t>(items));
+    }
+}
+
+namespace {
+
+// An integer in the smallest form, as Json::to_msgpack writes a signed one.
+void PackSmallestInteger(std::string& out, long long value) {
+    if (value >= 0 && value < 128) {
+        out += static_cast<char>(value);
+    } else if (value >= 0 && value <= 0xFF) {
+        out += static_cast<char>(0xCC);
+        PackBigEndian<std::uint8_t>(out, static_cast<std::uint8_t>(value));
+    } else if (value >= 0 && value <= 0xFFFF) {
+        out += static_cast<char>(0xCD);
+        PackBigEndian<std::uint16_t>(out, static_cast<std::uint16_t>(value));
+    } else if (value >= 0 && value <= 0xFFFFFFFFLL) {
+        out += static_cast<char>(0xCE);
+        PackBigEndian<std::uint32_t>(out, static_cast<std::uint32_t>(value));
+    } else if (value >= 0) {
+        out += static_cast<char>(0xCF);
+        PackBigEndian<std::uint64_t>(out, static_cast<std::uint64_t>(value));
+    } else if (value >= -32) {
+        out += static_cast<char>(value);
+    } else if (value >= INT8_MIN) {
+        out += static_cast<char>(0xD0);
+        PackBigEndian<std::uint8_t>(out, static_cast<std::uint8_t>(value));
+    } else if (value >= INT16_MIN) {
+        out += static_cast<char>(0xD1);
+        PackBigEndian<std::uint16_t>(out, static_cast<std::uint16_t>(value));
+    } else if (value >= INT32_MIN) {
+        out += static_cast<char>(0xD2);
+        PackBigEndian<std::uint32_t>(out, static_cast<std::uint32_t>(value));
+    } else {
+        out += static_cast<char>(0xD3);
+        PackBigEndian<std::uint64_t>(out, static_cast<std::uint64_t>(value));
+    }
+}
+
+} // namespace
+
+void PackFieldList(std::string& out, const std::vector<FieldDef>& fields) {
+    PackArrayHeader(out, fields.size());
+    for (const FieldDef& field : fields) {
+        PackMapHeader(out, 4); // the members in key order, as the tree holds them
+        PackRawString(out, "name");
+        PackRawString(out, field.name);
+        PackRawString(out, "required");
+        out += static_cast<char>(field.required ? 0xC3 : 0xC2);
+        PackRawString(out, "size");
+        PackSmallestInteger(out, field.size);
+        PackRawString(out, "type");
+        PackRawString(out, db::FieldTypeName(field.type).toStdString());
     }
 }
 

@@ -415,12 +415,10 @@ void PackCell(std::string& out, const FieldDef& field, const Cell& cell) {
 
 // The same answer in MessagePack.
 std::string AnswerPacked(const StoredRows& stored) {
-    const Json fields = FieldList(stored.fields);
     std::string out;
     PackMapHeader(out, 2);
     PackString(out, "fields");
-    const std::vector<std::uint8_t> packedFields = Json::to_msgpack(fields);
-    out.append(packedFields.begin(), packedFields.end());
+    PackFieldList(out, stored.fields);
     PackString(out, "rows");
     PackArrayHeader(out, stored.cells.size());
     for (const auto& row : stored.cells) {
