@@ -1,5 +1,6 @@
 #include "AppServer.h"
 
+#include "JsonReader.h"
 #include "RemoteForwarder.h"
 #include "ServerError.h"
 
@@ -14,6 +15,11 @@ namespace {
 
 Json ErrorObject(const std::string& cls, const std::string& message) {
     return Json{{"error", {{"class", cls}, {"message", message}}}};
+}
+
+std::string NotJsonAnswer() {
+    return ErrorObject("Exception", "La petición al servidor de aplicaciones no es JSON válido.")
+        .dump();
 }
 
 std::string Trimmed(const std::string& text) {
@@ -181,7 +187,8 @@ std::string AppServer::Handle(const std::string& path, const std::string& body,
     Json request;
     try {
         CheckRequestText(body, m_settings.limits);
-        request = Json::parse(body);
+        if (!ReadJson(body, request))
+            return NotJsonAnswer();
         if (request.is_object() && path == "/provider") {
             CheckProviderRequest(request, m_settings.limits);
         }
@@ -189,9 +196,7 @@ std::string AppServer::Handle(const std::string& path, const std::string& body,
         return ErrorObject(e.errorClass, e.what())
             .dump(-1, ' ', false, Json::error_handler_t::replace);
     } catch (const std::exception&) {
-        return ErrorObject("Exception",
-                           "La petición al servidor de aplicaciones no es JSON válido.")
-            .dump();
+        return NotJsonAnswer();
     }
     if (!request.is_object()) {
         return ErrorObject("Exception", "La petición al servidor de aplicaciones no es un objeto.")
