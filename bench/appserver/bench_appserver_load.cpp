@@ -12,6 +12,8 @@
 //                        [--idle N] [--slow N] [--server ARG]...
 // A missing database file is generated first with vnmzelbo-dbgen --bench-one-company.
 
+#include "DemoLogin.h"
+#include "LoginRequest.h"
 #include "ReportStatements.h"
 #include "ServerProcess.h"
 
@@ -41,7 +43,10 @@ namespace {
 using Json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 using appsrv::testing::BinFolder;
+using appsrv::testing::LoginCall;
+using appsrv::testing::LoginInput;
 using appsrv::testing::ServerProcess;
+using demo_login::DemoPassword;
 
 struct Options {
     QString database = QStringLiteral("/tmp/vnmzelbo-bench-one-company.db");
@@ -52,22 +57,8 @@ struct Options {
     QStringList serverArgs; // --server ARG, repeated: passed on to the server
 };
 
-Json Str(const std::string& s) {
-    return {{"t", "str"}, {"v", s}};
-}
-
 std::string LoginBody() {
-    const QByteArray fromEnv = qgetenv("VM_DEMO_PASSWORD");
-    const std::string password = fromEnv.isEmpty() ? "vorden" : fromEnv.toStdString();
-    const Json input = {
-        {"t", "array"},
-        {"v",
-         {Str("h1"), Str("ADMIN"), Str(password), Str("A"), Json{{"t", "i4"}, {"v", 1}},
-          Str("VNmZelbo"), Str("127.0.0.1"), Str("DCOM")}}};
-    return Json{{"session", ""},
-                {"method", "ProgramLogin"},
-                {"args", {input, {{"t", "array"}, {"v", Json::array()}}, Str("")}}}
-        .dump();
+    return LoginCall(LoginInput("ADMIN", DemoPassword().toStdString())).dump();
 }
 
 std::unique_ptr<httplib::Client> NewClient(int port) {
@@ -260,19 +251,6 @@ private:
     std::thread m_thread;
 };
 
-long PeakMemoryMb(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
-        }
-    }
-    return -1;
-}
-
 void Phase(const char* name, int port, const Options& options, ServerProcess& server,
            bool withNuisance) {
     std::unique_ptr<Nuisance> nuisance;
@@ -326,8 +304,8 @@ void Phase(const char* name, int port, const Options& options, ServerProcess& se
     if (!tally.firstError.empty()) {
         std::printf("[%s] primer error: %s\n", name, tally.firstError.c_str());
     }
-    std::printf("[%s] memoria máxima del servidor %ld MB\n", name,
-                PeakMemoryMb(server.ProcessId()));
+    const long peakKb = server.PeakMemoryKb();
+    std::printf("[%s] memoria máxima del servidor %ld MB\n", name, peakKb < 0 ? -1 : peakKb / 1024);
     std::fflush(stdout);
 }
 

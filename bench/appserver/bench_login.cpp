@@ -4,6 +4,7 @@
 // refusal takes must not tell which user codes exist.
 #include "AppServer.h"
 #include "DemoData.h"
+#include "LoginRequest.h"
 #include "SuiteDataAccess.h"
 #include "SuiteDatabase.h"
 
@@ -19,6 +20,7 @@
 namespace {
 
 using appsrv::Json;
+using appsrv::testing::LoginInput;
 namespace wire = appsrv::wire;
 
 appsrv::AppServer& Server() {
@@ -45,9 +47,7 @@ appsrv::AppServer& Server() {
 }
 
 std::string LoginRequest(const std::string& user, const std::string& password) {
-    const Json input =
-        wire::Array({wire::Str("h1"), wire::Str(user), wire::Str(password), wire::Str("C"),
-                     wire::I4(1), wire::Str("VNmZelbo"), wire::Str("127.0.0.1"), wire::Str("NET")});
+    const Json input = LoginInput(user, password, {.userType = "C", .connectionKind = "NET"});
     return Json{{"method", "ProgramLogin"}, {"args", {input, wire::Array({}), wire::Str("")}}}
         .dump();
 }

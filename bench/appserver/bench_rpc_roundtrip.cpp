@@ -3,6 +3,8 @@
 // client and with the module's own channel), the same with 8 clients at once,
 // and a 10,000-row provider answer (time and size).
 
+#include "DemoLogin.h"
+#include "LoginRequest.h"
 #include "ServerProcess.h"
 
 #include "remote/ServerChannel.h"
@@ -22,11 +24,10 @@ namespace {
 
 using Json = nlohmann::json;
 using appsrv::testing::BinFolder;
+using appsrv::testing::LoginCall;
+using appsrv::testing::LoginInput;
 using appsrv::testing::ServerProcess;
-
-Json Str(const std::string& s) {
-    return {{"t", "str"}, {"v", s}};
-}
+using demo_login::DemoPassword;
 
 struct BenchServer {
     QTemporaryDir dir;
@@ -56,16 +57,7 @@ struct BenchServer {
 
     /// A session of the demo administrator through `client`.
     std::string Login(httplib::Client& client) const {
-        const QByteArray fromEnv = qgetenv("VM_DEMO_PASSWORD");
-        const std::string password = fromEnv.isEmpty() ? "vorden" : fromEnv.toStdString();
-        const Json input = {
-            {"t", "array"},
-            {"v",
-             {Str("h1"), Str("ADMIN"), Str(password), Str("A"), Json{{"t", "i4"}, {"v", 1}},
-              Str("VNmZelbo"), Str("127.0.0.1"), Str("DCOM")}}};
-        const Json body = {{"session", ""},
-                           {"method", "ProgramLogin"},
-                           {"args", {input, {{"t", "array"}, {"v", Json::array()}}, Str("")}}};
+        const Json body = LoginCall(LoginInput("ADMIN", DemoPassword().toStdString()));
         auto answer = client.Post("/call", body.dump(), "application/json");
         if (!answer) {
             return {};

@@ -17,6 +17,7 @@
 
 #include "report/DNmZelbo.h"
 
+#include "DemoLogin.h"
 #include "SuiteDatabase.h"
 #include "general/UGnLibre.h"
 #include "rtl/DateTime.h"
@@ -45,6 +46,7 @@
 
 namespace {
 
+using demo_login::DemoPassword;
 using rtl::Variant;
 
 const QString kNetGuid = QStringLiteral("{9B2F6E18-D4A7-4C03-8E5B-61F0A3C7D295}");
@@ -74,11 +76,6 @@ long PeakMemoryMb() {
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
     return uso.ru_maxrss / 1024;
-}
-
-QString DemoPassword() {
-    const QString p = qEnvironmentVariable("VM_DEMO_PASSWORD");
-    return p.isEmpty() ? QStringLiteral("vorden") : p;
 }
 
 int Login(remote::SDCOMConnection& conexion, const QString& kind) {

@@ -3,6 +3,7 @@
 #include "AppServer.h"
 #include "FakeData.h"
 #include "HttpTransport.h"
+#include "LoginRequest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,11 @@ namespace appsrv {
 namespace {
 
 using testing::FakeData;
+using testing::LoginCaller;
+using testing::LoginInput;
 
-Json LoginInput(const std::string& user, const std::string& password) {
-    return wire::Array({wire::Str("h1"), wire::Str(user), wire::Str(password), wire::Str("C"),
-                        wire::I4(1), wire::Str("VNmZelbo"), wire::Str("10.0.0.5"),
-                        wire::Str("DCOM")});
-}
+/// The caller the fake-database logins say they come from.
+const LoginCaller kCaller{.userType = "C", .address = "10.0.0.5"};
 
 class AppServerCore : public ::testing::Test {
 protected:
@@ -37,7 +37,8 @@ protected:
     }
 
     Json Login(const std::string& user, const std::string& password) {
-        return Call("ProgramLogin", {LoginInput(user, password), wire::Array({}), wire::Str("")});
+        return Call("ProgramLogin",
+                    {LoginInput(user, password, kCaller), wire::Array({}), wire::Str("")});
     }
 
     std::string SessionOf(const std::string& user) {

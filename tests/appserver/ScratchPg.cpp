@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -35,7 +36,12 @@ ScratchPg::ScratchPg(const QString& conninfo, const QString& suffix) {
     m_connection = "vm_admin_" + m_name;
     auto admin = Admin(m_connection, m_parts);
     QSqlQuery(admin).exec("DROP DATABASE IF EXISTS " + m_name);
-    m_ok = QSqlQuery(admin).exec("CREATE DATABASE " + m_name);
+    QSqlQuery create(admin);
+    m_ok = create.exec("CREATE DATABASE " + m_name);
+    if (!m_ok) {
+        m_failure = "CREATE DATABASE " + m_name + ": " + admin.lastError().text() +
+                    create.lastError().text();
+    }
 }
 
 ScratchPg::~ScratchPg() {

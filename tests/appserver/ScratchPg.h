@@ -17,6 +17,8 @@ public:
     ScratchPg& operator=(const ScratchPg&) = delete;
 
     bool Ok() const { return m_ok; }
+    /// Why the database could not be made; empty when Ok().
+    QString Failure() const { return m_failure; }
     /// The scratch database's connection settings, as the administrator.
     QString Conninfo() const;
     /// Creates the schema, its roles and the demo data as the administrator
@@ -27,6 +29,7 @@ private:
     QMap<QString, QString> m_parts;
     QString m_name;
     QString m_connection;
+    QString m_failure;
     bool m_ok = false;
 };
 

@@ -4,6 +4,8 @@
 // the database, under their token's SHA-256, so a restarted server and a
 // second one over the same database serve them.
 
+#include "DemoLogin.h"
+#include "LoginRequest.h"
 #include "ScratchPg.h"
 #include "ServerProcess.h"
 
@@ -23,15 +25,7 @@ namespace appsrv::testing {
 namespace {
 
 using Json = nlohmann::json;
-
-Json Str(const std::string& s) {
-    return {{"t", "str"}, {"v", s}};
-}
-
-std::string DemoPassword() {
-    const QByteArray fromEnv = qgetenv("VM_DEMO_PASSWORD");
-    return fromEnv.isEmpty() ? "vorden" : fromEnv.toStdString();
-}
+using demo_login::DemoPassword;
 
 Json Post(int port, const std::string& path, const Json& body) {
     httplib::Client client("127.0.0.1", port);
@@ -42,15 +36,8 @@ Json Post(int port, const std::string& path, const Json& body) {
 
 /// ADMIN's session and first company.
 std::pair<std::string, int> Login(int port) {
-    const Json input = {
-        {"t", "array"},
-        {"v",
-         {Str("h1"), Str("ADMIN"), Str(DemoPassword()), Str("A"), Json{{"t", "i4"}, {"v", 1}},
-          Str("VNmZelbo"), Str("127.0.0.1"), Str("DCOM")}}};
-    const Json answer = Post(port, "/call",
-                             {{"session", ""},
-                              {"method", "ProgramLogin"},
-                              {"args", {input, {{"t", "array"}, {"v", Json::array()}}, Str("")}}});
+    const Json answer =
+        Post(port, "/call", LoginCall(LoginInput("ADMIN", DemoPassword().toStdString())));
     if (!answer.is_object() || !answer.contains("session")) {
         return {"", 0};
     }

@@ -4,6 +4,8 @@
 // connections from one address, TLS, and two servers creating the embedded
 // database at once. After each, a normal login is answered.
 
+#include "DemoLogin.h"
+#include "LoginRequest.h"
 #include "ServerProcess.h"
 
 #include <QDir>
@@ -30,26 +32,11 @@ namespace appsrv::testing {
 namespace {
 
 using Json = nlohmann::json;
-
-Json Str(const std::string& s) {
-    return {{"t", "str"}, {"v", s}};
-}
-
-std::string DemoPassword() {
-    const QByteArray fromEnv = qgetenv("VM_DEMO_PASSWORD");
-    return fromEnv.isEmpty() ? "vorden" : fromEnv.toStdString();
-}
+using demo_login::DemoPassword;
+using wire::Str;
 
 std::string LoginBody() {
-    const Json input = {
-        {"t", "array"},
-        {"v",
-         {Str("h1"), Str("ADMIN"), Str(DemoPassword()), Str("A"), Json{{"t", "i4"}, {"v", 1}},
-          Str("VNmZelbo"), Str("127.0.0.1"), Str("DCOM")}}};
-    return Json{{"session", ""},
-                {"method", "ProgramLogin"},
-                {"args", {input, {{"t", "array"}, {"v", Json::array()}}, Str("")}}}
-        .dump();
+    return LoginCall(LoginInput("ADMIN", DemoPassword().toStdString())).dump();
 }
 
 /// A raw loopback socket, for what a well-behaved client never sends.
@@ -127,19 +114,6 @@ qint64 TimedLogin(int port, std::string* failure = nullptr) {
         return -1;
     }
     return timer.elapsed();
-}
-
-long PeakMemoryKb(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-        }
-    }
-    return -1;
 }
 
 /// One server with short deadlines and few workers for the whole file.
@@ -250,7 +224,7 @@ TEST_F(Limits, AChunkedBodyPastTheLimitIsRefusedWithoutBeingKept) {
     EXPECT_NE(answer.find(" 413 "), std::string::npos) << answer.substr(0, 300);
     EXPECT_NE(answer.find("demasiado grande"), std::string::npos) << answer.substr(0, 300);
     // 100 MB went by; the server never held more than a body's limit.
-    const long peakKb = PeakMemoryKb(Shared().server->ProcessId());
+    const long peakKb = Shared().server->PeakMemoryKb();
     EXPECT_GT(peakKb, 0);
     EXPECT_LT(peakKb, 200 * 1024);
     ExpectLoginAnswered();

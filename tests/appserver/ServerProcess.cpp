@@ -55,6 +55,19 @@ QString ServerProcess::Log() const {
     return QString::fromUtf8(log.readAll());
 }
 
+long ServerProcess::PeakMemoryKb() const {
+    QFile status(QStringLiteral("/proc/%1/status").arg(ProcessId()));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return -1;
+}
+
 ServerProcess::~ServerProcess() {
     Kill();
 }

@@ -23,6 +23,8 @@ public:
     /// The server's log so far (one line per request).
     QString Log() const;
     qint64 ProcessId() const { return m_process ? m_process->processId() : 0; }
+    /// The server's peak resident memory (VmHWM) in KiB; -1 when it cannot be read.
+    long PeakMemoryKb() const;
     void Kill();
     void Freeze();
     void Thaw();

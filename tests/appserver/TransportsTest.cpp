@@ -1,6 +1,8 @@
 // The same server cases through the standalone server over HTTP (SQLite and,
 // with VM_TEST_PG, PostgreSQL) and through the in-process server library.
 
+#include "DemoLogin.h"
+#include "LoginRequest.h"
 #include "ScratchPg.h"
 #include "ServerProcess.h"
 
@@ -20,29 +22,17 @@ namespace appsrv::testing {
 namespace {
 
 using Json = nlohmann::json;
+using demo_login::DemoPassword;
+using wire::Array;
+using wire::I2;
+using wire::I4;
+using wire::Str;
 
-Json Str(const std::string& s) {
-    return {{"t", "str"}, {"v", s}};
-}
-Json I2(int v) {
-    return {{"t", "i2"}, {"v", v}};
-}
-Json I4(int v) {
-    return {{"t", "i4"}, {"v", v}};
-}
 Json R8(double v) {
     return {{"t", "r8"}, {"v", v}};
 }
 Json Date(double v) {
     return {{"t", "date"}, {"v", v}};
-}
-Json Arr(std::vector<Json> v) {
-    return {{"t", "array"}, {"v", v}};
-}
-
-std::string DemoPassword() {
-    const QByteArray fromEnv = qgetenv("VM_DEMO_PASSWORD");
-    return fromEnv.isEmpty() ? "vorden" : fromEnv.toStdString();
 }
 
 /// Where the requests go: the same texts either way.
@@ -201,16 +191,12 @@ protected:
     }
 
     Json Login(const std::string& user, const std::string& password) {
-        Json input = Arr({Str("h1"), Str(user), Str(password), Str("A"), I4(1), Str("VNmZelbo"),
-                          Str("127.0.0.1"), Str("DCOM")});
-        return Post(
-            "/call",
-            {{"session", ""}, {"method", "ProgramLogin"}, {"args", {input, Arr({}), Str("")}}});
+        return Post("/call", LoginCall(LoginInput(user, password)));
     }
 
     /// Session of ADMIN and its first company.
     std::pair<std::string, int> Admin() {
-        const Json answer = Login("ADMIN", DemoPassword());
+        const Json answer = Login("ADMIN", DemoPassword().toStdString());
         const auto& items = answer["args"][1]["v"];
         const std::string codes = items[7]["v"].get<std::string>();
         return {answer.value("session", ""), std::stoi(codes.substr(0, codes.find(',')))};
@@ -239,7 +225,7 @@ protected:
 };
 
 TEST_P(AppServerTransport, GoodLoginAnswersSixteenItemsAndASession) {
-    const Json answer = Login("ADMIN", DemoPassword());
+    const Json answer = Login("ADMIN", DemoPassword().toStdString());
     ASSERT_FALSE(answer.contains("error")) << answer.dump();
     EXPECT_EQ(answer["result"], I4(0));
     EXPECT_EQ(answer.value("session", "").size(), 32u);
@@ -251,18 +237,18 @@ TEST_P(AppServerTransport, GoodLoginAnswersSixteenItemsAndASession) {
 }
 
 TEST_P(AppServerTransport, WrongPasswordBlockedUserAndUserWithoutCompanies) {
-    const Json bad = Login("ADMIN", DemoPassword() + "x");
+    const Json bad = Login("ADMIN", DemoPassword().toStdString() + "x");
     EXPECT_EQ(bad["result"], I4(1));
     EXPECT_FALSE(bad["args"][2]["v"].get<std::string>().empty());
     EXPECT_FALSE(bad.contains("session"));
 
-    const Json blocked = Login("BLOQUEO", DemoPassword());
+    const Json blocked = Login("BLOQUEO", DemoPassword().toStdString());
     ASSERT_EQ(blocked["args"][1]["v"].size(), 16u) << blocked.dump();
     EXPECT_EQ(blocked["args"][1]["v"][4]["v"], true);
     EXPECT_FALSE(blocked["args"][1]["v"][3]["v"].get<std::string>().empty());
     EXPECT_FALSE(blocked.contains("session"));
 
-    const Json without = Login("SINEMPR", DemoPassword());
+    const Json without = Login("SINEMPR", DemoPassword().toStdString());
     ASSERT_EQ(without["args"][1]["v"].size(), 16u) << without.dump();
     EXPECT_EQ(without["args"][1]["v"][6]["v"], false);
 }
@@ -270,8 +256,9 @@ TEST_P(AppServerTransport, WrongPasswordBlockedUserAndUserWithoutCompanies) {
 TEST_P(AppServerTransport, AsignaEmpresaRefusesAForeignCompany) {
     const auto [token, company] = Admin();
     auto assign = [&](int code) {
-        return Post("/call",
-                    {{"session", token}, {"method", "AsignaEmpresa"}, {"args", {Arr({I4(code)})}}});
+        return Post(
+            "/call",
+            {{"session", token}, {"method", "AsignaEmpresa"}, {"args", {Array({I4(code)})}}});
     };
     EXPECT_FALSE(assign(company).contains("error"));
     EXPECT_EQ(ErrorClass(assign(9999)), "EAccessDenied");
@@ -279,8 +266,8 @@ TEST_P(AppServerTransport, AsignaEmpresaRefusesAForeignCompany) {
 
 TEST_P(AppServerTransport, CallsWithoutSessionAreRefused) {
     EXPECT_EQ(
-        ErrorClass(Post("/call",
-                        {{"session", ""}, {"method", "AsignaEmpresa"}, {"args", {Arr({I4(1)})}}})),
+        ErrorClass(Post(
+            "/call", {{"session", ""}, {"method", "AsignaEmpresa"}, {"args", {Array({I4(1)})}}})),
         "EAccessDenied");
     EXPECT_EQ(ErrorClass(Provider("0123456789abcdef0123456789abcdef", "DtsGnEmpre", "",
                                   {Param("PSM_COD_EMPR", "ftSmallint", I2(1))})),
@@ -397,9 +384,9 @@ TEST_P(AppServerTransport, InjectionIsRefusedAndTheServerGoesOn) {
     const Json run =
         Post("/call", {{"session", token},
                        {"method", "EjecutarSQL"},
-                       {"args", {Arr({Str("DELETE FROM GN_USUAR")}), Arr({}), Str("")}}});
+                       {"args", {Array({Str("DELETE FROM GN_USUAR")}), Array({}), Str("")}}});
     EXPECT_EQ(run["result"], I4(1)) << run.dump();
-    EXPECT_FALSE(Login("ADMIN", DemoPassword()).contains("error"));
+    EXPECT_FALSE(Login("ADMIN", DemoPassword().toStdString()).contains("error"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, AppServerTransport,

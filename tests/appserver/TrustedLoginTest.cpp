@@ -5,6 +5,7 @@
 
 #include "AppServer.h"
 #include "FakeData.h"
+#include "LoginRequest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,11 @@ namespace appsrv {
 namespace {
 
 using testing::FakeData;
+using testing::LoginCaller;
+using testing::LoginInput;
 
-Json LoginInput(const std::string& user, const std::string& password) {
-    return wire::Array({wire::Str("h1"), wire::Str(user), wire::Str(password), wire::Str("C"),
-                        wire::I4(1), wire::Str("VNmZelbo"), wire::Str("10.0.0.5"),
-                        wire::Str("DCOM")});
-}
+/// The caller the fake-database logins say they come from.
+const LoginCaller kCaller{.userType = "C", .address = "10.0.0.5"};
 
 class TrustedLogin : public ::testing::Test {
 protected:
@@ -43,7 +43,7 @@ protected:
                const std::string& peer = "192.0.2.1") {
         const Json request = {
             {"method", "ProgramLogin"},
-            {"args", {LoginInput(user, password), wire::Array({}), wire::Str("")}}};
+            {"args", {LoginInput(user, password, kCaller), wire::Array({}), wire::Str("")}}};
         return Json::parse(server->Handle("/call", request.dump(), peer));
     }
 

@@ -5,6 +5,7 @@
 // are generated, and what they print is checked against the same database
 // file read with SQL of our own.
 
+#include "DemoLogin.h"
 #include "ModuleUnderTest.h"
 
 #include "reportengine/QRComponents.h"
@@ -334,9 +335,7 @@ protected:
         static QTemporaryDir root;
         s_root = root.filePath(QStringLiteral("root"));
         s_errors = root.filePath(QStringLiteral("errores.jsonl"));
-        qputenv("VORDEN_ROOT", QFile::encodeName(s_root));
-        qputenv("VM_ERROR_RECORD", QFile::encodeName(s_errors));
-        qunsetenv("VM_LAUNCH_MARKER_REQUIRED");
+        ModuleUnderTest::UseFolders(s_root, s_errors);
     }
     void SetUp() override {
         QFile::remove(s_errors);
@@ -354,7 +353,7 @@ protected:
     }
     // The embedded default: no server computer, the in-process server.
     void LoadAndShow() {
-        const QString user = "ADMIN", password = "vorden", profile = "1A",
+        const QString user = "ADMIN", password = demo_login::DemoPassword(), profile = "1A",
                       version = "2.1;15/03/2024 08:30:00";
         window = QWidget::find(WId(Module().loadW(0, u"NET", u"h1", u"", U(user), U(password),
                                                   U(profile), u"", U(version))));

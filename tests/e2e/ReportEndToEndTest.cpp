@@ -7,10 +7,12 @@
 // SQLite and, given VM_TEST_PG, over PostgreSQL, and on the in-process
 // server told to forward to the standalone one.
 
+#include "DemoLogin.h"
 #include "ModuleUnderTest.h"
 #include "PrintedText.h"
 #include "ReportChecks.h"
 #include "ReportFigures.h"
+#include "ScratchPg.h"
 #include "ServerProcess.h"
 #include "reportengine/ReportPreview.h"
 #include "suite/VNDBQbe.h"
@@ -34,9 +36,6 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -51,6 +50,7 @@
 
 namespace {
 
+using demo_login::DemoPassword;
 using e2e::RunFilter;
 
 const QString kUser = QStringLiteral("ADMIN");
@@ -90,35 +90,8 @@ struct Standalone {
     std::unique_ptr<appsrv::testing::ServerProcess> server;
     QString database; // as the server and the data generator are given it
     QString failure;
-    QString scratch; // the PostgreSQL database made for the run
+    std::unique_ptr<appsrv::testing::ScratchPg> scratch; // the PostgreSQL database of the run
 };
-
-// Creates or drops a PostgreSQL database through the server's maintenance database.
-bool Administer(const QString& settings, const QString& statement, QString& failure) {
-    const QString name = QStringLiteral("e2e-admin");
-    bool done = false;
-    {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        for (const QString& setting : settings.split(u' ', Qt::SkipEmptyParts)) {
-            const QString key = setting.section(u'=', 0, 0), value = setting.section(u'=', 1);
-            if (key == QStringLiteral("host"))
-                admin.setHostName(value);
-            else if (key == QStringLiteral("port"))
-                admin.setPort(value.toInt());
-            else if (key == QStringLiteral("user"))
-                admin.setUserName(value);
-            else if (key == QStringLiteral("dbname"))
-                admin.setDatabaseName(value);
-        }
-        QSqlQuery query(admin);
-        done = admin.open() && query.exec(statement);
-        if (!done)
-            failure = statement + QStringLiteral(": ") + admin.lastError().text() +
-                      query.lastError().text();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return done;
-}
 
 // One folder, one error record and the standalone servers for the whole run.
 struct Shared {
@@ -140,10 +113,12 @@ struct Shared {
             const QString base = qEnvironmentVariable("VM_TEST_PG");
             if (base.isEmpty())
                 return s;
-            s.scratch = QStringLiteral("e2e_report_%1").arg(QCoreApplication::applicationPid());
-            if (!Administer(base, QStringLiteral("CREATE DATABASE ") + s.scratch, s.failure))
+            s.scratch = std::make_unique<appsrv::testing::ScratchPg>(base, QStringLiteral("_e2e"));
+            if (!s.scratch->Ok()) {
+                s.failure = s.scratch->Failure();
                 return s;
-            s.database = base + QStringLiteral(" dbname=") + s.scratch;
+            }
+            s.database = s.scratch->Conninfo();
         }
         QProcess dbgen;
         dbgen.start(appsrv::testing::BinFolder() + QStringLiteral("/vnmzelbo-dbgen"),
@@ -157,7 +132,7 @@ struct Shared {
         // On PostgreSQL the server connects with its own login role, not the
         // administrator's that made the data.
         const QString serverDatabase =
-            s.scratch.isEmpty() ? s.database : s.database + QStringLiteral(" user=vorden_server");
+            s.scratch ? s.database + QStringLiteral(" user=vorden_server") : s.database;
         s.server = std::make_unique<appsrv::testing::ServerProcess>(
             QStringList{"--database", serverDatabase});
         if (!s.server->Started())
@@ -168,12 +143,7 @@ struct Shared {
     void StopServers() {
         for (auto& [engine, s] : servers) {
             s.server.reset();
-            QString failure;
-            if (!s.scratch.isEmpty())
-                Administer(qEnvironmentVariable("VM_TEST_PG"),
-                           QStringLiteral("DROP DATABASE IF EXISTS ") + s.scratch +
-                               QStringLiteral(" WITH (FORCE)"),
-                           failure);
+            s.scratch.reset();
         }
         servers.clear();
     }
@@ -182,9 +152,7 @@ struct Shared {
 Shared& Env() {
     static Shared* shared = [] {
         auto* s = new Shared;
-        qputenv("VORDEN_ROOT", s->dir.filePath(QStringLiteral("root")).toUtf8());
-        qputenv("VM_ERROR_RECORD", QFile::encodeName(s->Errors()));
-        qunsetenv("VM_LAUNCH_MARKER_REQUIRED");
+        ModuleUnderTest::UseFolders(s->dir.filePath(QStringLiteral("root")), s->Errors());
         return s;
     }();
     return *shared;
@@ -199,12 +167,6 @@ public:
     }
 };
 const auto* const kStopServers = ::testing::AddGlobalTestEnvironment(new StopServers);
-
-// The demo users' password, as the data generator sets it.
-QString DemoPassword() {
-    const QString configured = qEnvironmentVariable("VM_DEMO_PASSWORD");
-    return configured.isEmpty() ? QStringLiteral("vorden") : configured;
-}
 
 QStringList ErrorMessages() {
     QFile file(Env().Errors());

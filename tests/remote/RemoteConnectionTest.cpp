@@ -1,6 +1,8 @@
 // SDCOMConnection and SClientDataSet against the real server: over HTTP to
 // the standalone server ("DCOM") and in-process through libvappserver.so.
 
+#include "ClientLogin.h"
+#include "DemoLogin.h"
 #include "ServerProcess.h"
 #include "db/Field.h"
 #include "remote/SClientDataSet.h"
@@ -17,35 +19,19 @@ namespace remote {
 namespace {
 
 using appsrv::testing::ServerProcess;
+using client_login::FirstCompany;
+using client_login::LoginAnswer;
+using demo_login::DemoPassword;
 
 const QString kNetGuid = QStringLiteral("{9B2F6E18-D4A7-4C03-8E5B-61F0A3C7D295}");
 const QString kNetName = QStringLiteral("VNmZelboBD.VNmZelbo");
 const QString kToken = QStringLiteral("5a1c9e3f7b2d4086");
 
-QString DemoPassword() {
-    const QString fromEnv = qEnvironmentVariable("VM_DEMO_PASSWORD");
-    return fromEnv.isEmpty() ? QStringLiteral("vorden") : fromEnv;
-}
-
-struct Login {
-    int result = -1;
-    rtl::Variant answer;
-    QString error;
-};
-
-Login ProgramLogin(SDCOMConnection& connection, const QString& user, const QString& password) {
-    rtl::Variant input = rtl::VarArrayOf({rtl::Variant(QStringLiteral("h1")), rtl::Variant(user),
-                                          rtl::Variant(password), rtl::Variant(QStringLiteral("A")),
-                                          rtl::Variant(1), rtl::Variant(QStringLiteral("VNmZelbo")),
-                                          rtl::Variant(QStringLiteral("127.0.0.1")),
-                                          rtl::Variant(connection.ConnectionKind())});
-    rtl::Variant answer = rtl::VarArrayCreate(0, -1);
-    rtl::Variant error = rtl::Variant::FromOleStr(QString());
-    Login out;
-    out.result = connection.AppServer().Call("ProgramLogin", {&input, &answer, &error}).ToInteger();
-    out.answer = answer;
-    out.error = error.ToString();
-    return out;
+/// The login over `connection`, with the connection's own kind.
+LoginAnswer ProgramLogin(SDCOMConnection& connection, const QString& user,
+                         const QString& password) {
+    const QString kind = connection.ConnectionKind();
+    return client_login::ProgramLogin(connection.AppServer(), user, password, kind);
 }
 
 /// The whole run shares one server of each kind (the demo database is made once).
@@ -101,9 +87,9 @@ protected:
 
     /// Logs ADMIN in and answers its first company.
     int LoginAdmin() {
-        const Login login = ProgramLogin(*connection, "ADMIN", DemoPassword());
+        const LoginAnswer login = ProgramLogin(*connection, "ADMIN", DemoPassword());
         EXPECT_EQ(login.result, 0) << login.error.toStdString();
-        return login.answer[7].ToString().section(',', 0, 0).toInt();
+        return FirstCompany(login);
     }
 
     std::unique_ptr<SClientDataSet> Company(int company) {
@@ -121,7 +107,7 @@ protected:
 };
 
 TEST_P(RemoteConnection, ProgramLoginCopiesTheAnswerBackAndKeepsTheSession) {
-    const Login login = ProgramLogin(*connection, "ADMIN", DemoPassword());
+    const LoginAnswer login = ProgramLogin(*connection, "ADMIN", DemoPassword());
     EXPECT_EQ(login.result, 0);
     ASSERT_TRUE(login.answer.IsArray());
     EXPECT_EQ(login.answer.HighBound(), 15);
@@ -129,7 +115,7 @@ TEST_P(RemoteConnection, ProgramLoginCopiesTheAnswerBackAndKeepsTheSession) {
     EXPECT_TRUE(login.answer[6].ToBool());
     EXPECT_EQ(connection->AppServer().SessionToken().size(), 32);
 
-    const Login bad = ProgramLogin(*connection, "ADMIN", "no es");
+    const LoginAnswer bad = ProgramLogin(*connection, "ADMIN", "no es");
     EXPECT_EQ(bad.result, 1);
     EXPECT_FALSE(bad.error.isEmpty());
 }

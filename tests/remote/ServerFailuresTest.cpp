@@ -3,6 +3,8 @@
 // that cuts the connection gives that one, a transport refusal gives the
 // server's own message, and after a failed login nothing more goes out.
 
+#include "ClientLogin.h"
+#include "DemoLogin.h"
 #include "LoopbackListener.h"
 #include "ServerProcess.h"
 #include "remote/SDCOMConnection.h"
@@ -21,6 +23,7 @@ namespace remote {
 namespace {
 
 using appsrv::testing::ServerProcess;
+using demo_login::DemoPassword;
 
 /// Accepts connections, reads what comes and then either stays silent or
 /// closes the connection (or answers a fixed text).
@@ -111,20 +114,10 @@ TEST(ServerFailures, ATransportRefusalCarriesTheServersMessage) {
     }
 }
 
-QString DemoPassword() {
-    const QString fromEnv = qEnvironmentVariable("VM_DEMO_PASSWORD");
-    return fromEnv.isEmpty() ? QStringLiteral("vorden") : fromEnv;
-}
-
 int Login(AppServerProxy& proxy, const QString& password) {
-    rtl::Variant input = rtl::VarArrayOf(
-        {rtl::Variant(QStringLiteral("h1")), rtl::Variant(QStringLiteral("ADMIN")),
-         rtl::Variant(password), rtl::Variant(QStringLiteral("A")), rtl::Variant(1),
-         rtl::Variant(QStringLiteral("VNmZelbo")), rtl::Variant(QStringLiteral("127.0.0.1")),
-         rtl::Variant(QStringLiteral("DCOM"))});
-    rtl::Variant answer = rtl::VarArrayCreate(0, -1);
-    rtl::Variant error = rtl::Variant::FromOleStr(QString());
-    return proxy.Call(QStringLiteral("ProgramLogin"), {&input, &answer, &error}).ToInteger();
+    return client_login::ProgramLogin(proxy, QStringLiteral("ADMIN"), password,
+                                      QStringLiteral("DCOM"))
+        .result;
 }
 
 // After a refused login the provider requests and the exit notice are not

@@ -3,6 +3,8 @@
 // already has) is answered, without a new login; and a second server over
 // the same database serves the session as well.
 
+#include "ClientLogin.h"
+#include "DemoLogin.h"
 #include "ServerProcess.h"
 #include "db/Field.h"
 #include "remote/SClientDataSet.h"
@@ -21,24 +23,14 @@ namespace remote {
 namespace {
 
 using appsrv::testing::ServerProcess;
-
-QString DemoPassword() {
-    const QString fromEnv = qEnvironmentVariable("VM_DEMO_PASSWORD");
-    return fromEnv.isEmpty() ? QStringLiteral("vorden") : fromEnv;
-}
+using demo_login::DemoPassword;
 
 /// ADMIN's first company after a login through the connection.
 int Login(SDCOMConnection& connection) {
-    rtl::Variant input = rtl::VarArrayOf(
-        {rtl::Variant(QStringLiteral("h1")), rtl::Variant(QStringLiteral("ADMIN")),
-         rtl::Variant(DemoPassword()), rtl::Variant(QStringLiteral("A")), rtl::Variant(1),
-         rtl::Variant(QStringLiteral("VNmZelbo")), rtl::Variant(QStringLiteral("127.0.0.1")),
-         rtl::Variant(QStringLiteral("DCOM"))});
-    rtl::Variant answer = rtl::VarArrayCreate(0, -1);
-    rtl::Variant error = rtl::Variant::FromOleStr(QString());
-    EXPECT_EQ(connection.AppServer().Call("ProgramLogin", {&input, &answer, &error}).ToInteger(), 0)
-        << error.ToString().toStdString();
-    return answer[7].ToString().section(',', 0, 0).toInt();
+    const client_login::LoginAnswer login = client_login::ProgramLogin(
+        connection.AppServer(), QStringLiteral("ADMIN"), DemoPassword(), QStringLiteral("DCOM"));
+    EXPECT_EQ(login.result, 0) << login.error.toStdString();
+    return client_login::FirstCompany(login);
 }
 
 /// The company's row, as the form's company dataset asks for it.

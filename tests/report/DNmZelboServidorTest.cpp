@@ -5,6 +5,9 @@
 
 #include "report/DNmZelbo.h"
 
+#include "ClientLogin.h"
+#include "DemoLogin.h"
+
 #include "general/UGnLibre.h"
 #include "reportengine/PageRenderer.h"
 #include "rtl/Exceptions.h"
@@ -27,6 +30,7 @@
 
 namespace {
 
+using demo_login::DemoPassword;
 using rtl::Variant;
 
 const QString kNetGuid = u"{9B2F6E18-D4A7-4C03-8E5B-61F0A3C7D295}"_qs;
@@ -57,11 +61,6 @@ const QString kFormaDefinicion = QStringLiteral(R"(object FrmNmZelbo: TDataModul
   end
 end
 )");
-
-QString DemoPassword() {
-    const QString fromEnv = qEnvironmentVariable("VM_DEMO_PASSWORD");
-    return fromEnv.isEmpty() ? u"vorden"_qs : fromEnv;
-}
 
 // One server, one database and one set of modules for the whole program,
 // created in the module's order: utilities, report data module, form.
@@ -102,16 +101,11 @@ struct Entorno {
     }
 
     void Login() {
-        Variant input = rtl::VarArrayOf(
-            {Variant(u"h1"_qs), Variant(u"ADMIN"_qs), Variant(DemoPassword()), Variant(u"A"_qs),
-             Variant(1), Variant(u"VNmZelbo"_qs), Variant(u"127.0.0.1"_qs), Variant(u"NET"_qs)});
-        Variant answer = rtl::VarArrayCreate(0, -1);
-        Variant fault = Variant::FromOleStr(QString());
-        const int result =
-            conexion->AppServer().Call("ProgramLogin", {&input, &answer, &fault}).ToInteger();
-        if (result != 0)
-            throw rtl::Exception(u"ProgramLogin: "_qs + fault.ToString());
-        empresa = answer[7].ToString().section(u',', 0, 0).toInt();
+        const client_login::LoginAnswer login = client_login::ProgramLogin(
+            conexion->AppServer(), u"ADMIN"_qs, DemoPassword(), u"NET"_qs);
+        if (login.result != 0)
+            throw rtl::Exception(u"ProgramLogin: "_qs + login.error);
+        empresa = client_login::FirstCompany(login);
     }
 
     QString BaseDeDatos() const { return dir.filePath(u"root/data/vorden.db"_qs); }

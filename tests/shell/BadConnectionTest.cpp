@@ -81,12 +81,7 @@ int ClosedPort() {
 class BadConnectionTest : public ModuleTest {
 protected:
     QWidget* LoadTo(const QString& kind, const QString& server) {
-        const QString version = QStringLiteral("2.1;15/03/2024 08:30:00");
-        const intptr_t handle = Module().loadW(0, Utf16(kind), u"h1", Utf16(server), u"ADMIN",
-                                               u"vorden", u"1A", u"", Utf16(version));
-        loaded = true;
-        window = QWidget::find(WId(handle));
-        return window;
+        return Load("ADMIN", "1A", kind, demo_login::DemoPassword(), server);
     }
     // The one failure of the session start, after which the form is still there.
     void ExpectOneFailure(const QString& expected) {

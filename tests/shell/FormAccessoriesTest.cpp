@@ -3,6 +3,7 @@
 // menu bar, the server's date format on every selection button and the
 // preview hook of report-engine reports.
 
+#include "FocusKeys.h"
 #include "ModuleFixture.h"
 #include "db/DBGrid.h"
 #include "reportengine/FrxComponents.h"
@@ -37,6 +38,8 @@
 namespace {
 
 using namespace shelltest;
+using focus_keys::FocusedName;
+using focus_keys::PressTab;
 
 bool SameImage(const QPixmap& a, const QPixmap& b) {
     return !a.isNull() && a.toImage() == b.toImage();
@@ -126,18 +129,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     }
     vcl::TWinControl* Control(const char* name) const { return Part<vcl::TWinControl>(name); }
-    static QString FocusedName() {
-        vcl::TControl* control = vcl::TControl::FromWidget(QApplication::focusWidget());
-        return control ? control->Name() : QString();
-    }
-    static void Press(bool backward) {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        if (backward)
-            QTest::keyClick(focus, Qt::Key_Backtab, Qt::ShiftModifier);
-        else
-            QTest::keyClick(focus, Qt::Key_Tab);
-    }
 };
 
 // Counts the Tab key presses that reach a widget itself.
@@ -175,7 +166,7 @@ TEST_P(TabAcrossTest, TabMovesToTheNextTabStopOfTheWholeFormAndIsSwallowed) {
     ASSERT_EQ(FocusedName(), c.from);
     TabCounter counter;
     QApplication::focusWidget()->installEventFilter(&counter);
-    Press(c.backward);
+    PressTab(c.backward);
     EXPECT_EQ(FocusedName(), c.to);
     EXPECT_EQ(counter.seen, 0) << "the key must not reach the control";
     EXPECT_TRUE(ErrorRecords().isEmpty()) << RecordText().toStdString();
@@ -200,10 +191,10 @@ TEST_F(TabTest, InsideTheGridTabMovesBetweenItsCells) {
     ASSERT_GT(grid->View()->model()->rowCount(), 0);
     grid->SetFocus();
     grid->View()->setCurrentIndex(grid->View()->model()->index(0, 0));
-    Press(false);
+    PressTab(false);
     EXPECT_EQ(FocusedName(), "DBGFrm");
     EXPECT_EQ(grid->View()->currentIndex().column(), 1);
-    Press(true);
+    PressTab(true);
     EXPECT_EQ(FocusedName(), "DBGFrm");
     EXPECT_EQ(grid->View()->currentIndex().column(), 0);
 }

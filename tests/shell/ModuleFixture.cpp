@@ -11,9 +11,7 @@ namespace shelltest {
 Shared& Env() {
     static Shared* shared = [] {
         auto* s = new Shared;
-        qputenv("VORDEN_ROOT", s->dir.filePath(QStringLiteral("root")).toUtf8());
-        qputenv("VM_ERROR_RECORD", QFile::encodeName(s->record()));
-        qunsetenv("VM_LAUNCH_MARKER_REQUIRED");
+        ModuleUnderTest::UseFolders(s->dir.filePath(QStringLiteral("root")), s->record());
         return s;
     }();
     return *shared;
@@ -50,10 +48,10 @@ void ModuleTest::TearDown() {
 }
 
 QWidget* ModuleTest::Load(const QString& user, const QString& profile, const QString& kind,
-                          const QString& password) {
+                          const QString& password, const QString& server) {
     const QString version = QStringLiteral("2.1;15/03/2024 08:30:00");
-    const intptr_t handle = Module().loadW(0, Utf16(kind), u"h1", u"", Utf16(user), Utf16(password),
-                                           Utf16(profile), u"", Utf16(version));
+    const intptr_t handle = Module().loadW(0, Utf16(kind), u"h1", Utf16(server), Utf16(user),
+                                           Utf16(password), Utf16(profile), u"", Utf16(version));
     loaded = true;
     window = QWidget::find(WId(handle));
     return window;

@@ -4,6 +4,7 @@
 // against the in-process application server on the embedded database),
 // dialogs recorded and the host's error display in record mode.
 
+#include "DemoLogin.h"
 #include "ModuleUnderTest.h"
 #include "vcl/Component.h"
 #include "vcl/Dialogs.h"
@@ -46,8 +47,10 @@ protected:
 
     static ModuleUnderTest& Module() { return ModuleUnderTest::Instance(); }
 
+    // server: the application server's computer; none, the embedded default.
     QWidget* Load(const QString& user, const QString& profile, const QString& kind = "NET",
-                  const QString& password = "vorden");
+                  const QString& password = demo_login::DemoPassword(),
+                  const QString& server = QString());
     // The host shows the embedded form: its show event is the session start.
     void Show();
     vcl::TComponent* Form() const;

@@ -349,13 +349,7 @@ protected:
         ASSERT_TRUE(server->Started()) << server->Output().toStdString();
     }
     QWidget* LoadOverNetwork(const QString& user, const QString& profile) {
-        const QString version = QStringLiteral("2.1;15/03/2024 08:30:00");
-        const QString address = server->Address();
-        const intptr_t handle = Module().loadW(0, u"DCOM", u"h1", Utf16(address), Utf16(user),
-                                               u"vorden", Utf16(profile), u"", Utf16(version));
-        loaded = true;
-        window = QWidget::find(WId(handle));
-        return window;
+        return Load(user, profile, "DCOM", demo_login::DemoPassword(), server->Address());
     }
     std::unique_ptr<appsrv::testing::ServerProcess> server;
 };

@@ -1,6 +1,7 @@
 #include "ModuleUnderTest.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <dlfcn.h>
 
@@ -24,6 +25,12 @@ ModuleUnderTest::ModuleUnderTest() {
     cambiarTamanoW = reinterpret_cast<host::CambiarTamanoWFn>(Symbol("CambiarTamanoW"));
     guidNet = reinterpret_cast<host::ServerIdentityFn>(Symbol("getServerGuidNet"));
     nameNetW = reinterpret_cast<host::ServerIdentityWFn>(Symbol("getServerNameNetW"));
+}
+
+void ModuleUnderTest::UseFolders(const QString& root, const QString& errorRecord) {
+    qputenv("VORDEN_ROOT", QFile::encodeName(root));
+    qputenv("VM_ERROR_RECORD", QFile::encodeName(errorRecord));
+    qunsetenv("VM_LAUNCH_MARKER_REQUIRED");
 }
 
 void* ModuleUnderTest::Symbol(const char* name) const {

@@ -24,6 +24,10 @@ public:
 
     void* Symbol(const char* name) const;
 
+    // The suite root and the host's error record of the module's runs in this
+    // program, set before its first use; no launch marker is asked for.
+    static void UseFolders(const QString& root, const QString& errorRecord);
+
 private:
     ModuleUnderTest();
     void* m_handle = nullptr;

@@ -8,6 +8,7 @@
 #include "vcl/Resources.h"
 #include "vcl/StdCtrls.h"
 
+#include "FocusKeys.h"
 #include "QtPrinters.h"
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,8 @@
 namespace {
 
 using namespace vcl;
+using focus_keys::FocusedName;
+using focus_keys::PressTab;
 
 // A form with two panels side by side; the tab order runs across both.
 class TFrmTab : public TForm {
@@ -209,18 +212,6 @@ protected:
     }
     template <class T> T* Get(const char* name) {
         return dynamic_cast<T*>(form->FindComponent(QString::fromUtf8(name)));
-    }
-    void PressTab(bool backward) {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        if (backward)
-            QTest::keyClick(focus, Qt::Key_Backtab, Qt::ShiftModifier);
-        else
-            QTest::keyClick(focus, Qt::Key_Tab);
-    }
-    QString FocusedName() {
-        TControl* control = TControl::FromWidget(QApplication::focusWidget());
-        return control ? control->Name() : QString();
     }
     std::unique_ptr<TFrmTab> form;
 };
