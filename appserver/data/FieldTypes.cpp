@@ -153,8 +153,11 @@ struct TextSink {
 
 // Big-endian, as MessagePack writes every number.
 template <typename T> void PackBigEndian(std::string& out, T value) {
-    for (int shift = (sizeof(T) - 1) * 8; shift >= 0; shift -= 8)
-        out += static_cast<char>((static_cast<std::uint64_t>(value) >> shift) & 0xFF);
+    char bytes[sizeof(T)];
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        bytes[i] = static_cast<char>(
+            (static_cast<std::uint64_t>(value) >> (8 * (sizeof(T) - 1 - i))) & 0xFF);
+    out.append(bytes, sizeof(T));
 }
 
 // Well-formed UTF-8 as the JSON writer takes it: no overlong forms, no
@@ -243,11 +246,19 @@ struct PackSink {
         Open("str");
         PackString(out, text);
     }
+    // {"t": tag, "v": ...} up to the value, in one go: a map of two, the
+    // key "t", the tag (a short name), the key "v".
     void Open(const char* tag) {
-        PackMapHeader(out, 2);
-        PackRawString(out, "t");
-        PackRawString(out, tag);
-        PackRawString(out, "v");
+        const std::size_t size = std::strlen(tag);
+        char head[6 + 31];
+        head[0] = static_cast<char>(0x82);
+        head[1] = static_cast<char>(0xA1);
+        head[2] = 't';
+        head[3] = static_cast<char>(0xA0 | size);
+        std::memcpy(head + 4, tag, size);
+        head[4 + size] = static_cast<char>(0xA1);
+        head[5 + size] = 'v';
+        out.append(head, 6 + size);
     }
 };
 
