@@ -1,5 +1,6 @@
 #include "ProviderAnswerReader.h"
 
+#include "remote/MessagePackReader_p.h"
 #include "remote/VariantCodec.h"
 #include "remote/VariantCodec_p.h"
 #include "rtl/Exceptions.h"
@@ -389,8 +390,7 @@ ProviderAnswerText ReadProviderAnswer(const std::string& text) {
     // text (errors always are) with '{'.
     const auto first = text.empty() ? 0 : static_cast<unsigned char>(text.front());
     const bool packed = (first & 0xF0) == 0x80 || first == 0xDE || first == 0xDF;
-    const bool parsed = Json::sax_parse(
-        text, &events, packed ? Json::input_format_t::msgpack : Json::input_format_t::json);
+    const bool parsed = packed ? ReadMessagePack(text, events) : Json::sax_parse(text, &events);
     ProviderAnswerText answer = std::move(events.answer);
     answer.isObject = parsed && events.Finished();
     answer.hasError = events.HasError();
