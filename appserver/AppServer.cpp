@@ -1,5 +1,6 @@
 #include "AppServer.h"
 
+#include "JsonReader.h"
 #include "RemoteForwarder.h"
 #include "ServerError.h"
 
@@ -14,6 +15,11 @@ namespace {
 
 Json ErrorObject(const std::string& cls, const std::string& message) {
     return Json{{"error", {{"class", cls}, {"message", message}}}};
+}
+
+std::string NotJsonAnswer() {
+    return ErrorObject("Exception", "La petición al servidor de aplicaciones no es JSON válido.")
+        .dump();
 }
 
 std::string Trimmed(const std::string& text) {
@@ -181,7 +187,8 @@ std::string AppServer::Handle(const std::string& path, const std::string& body,
     Json request;
     try {
         CheckRequestText(body, m_settings.limits);
-        request = Json::parse(body);
+        if (!ReadJson(body, request))
+            return NotJsonAnswer();
         if (request.is_object() && path == "/provider") {
             CheckProviderRequest(request, m_settings.limits);
         }
@@ -189,9 +196,7 @@ std::string AppServer::Handle(const std::string& path, const std::string& body,
         return ErrorObject(e.errorClass, e.what())
             .dump(-1, ' ', false, Json::error_handler_t::replace);
     } catch (const std::exception&) {
-        return ErrorObject("Exception",
-                           "La petición al servidor de aplicaciones no es JSON válido.")
-            .dump();
+        return NotJsonAnswer();
     }
     if (!request.is_object()) {
         return ErrorObject("Exception", "La petición al servidor de aplicaciones no es un objeto.")
@@ -208,8 +213,8 @@ std::string AppServer::Handle(const std::string& path, const std::string& body,
             // The answer's rows are written as text straight away: an answer of
             // many rows would cost more as a tree than its query does.
             Session session;
-            const ProviderQuery query = ProviderQueryOf(request, session);
-            return Data()->RunProviderText(query, ContextOf(session));
+            ProviderQuery query = ProviderQueryOf(request, session);
+            return Data()->RunProviderText(std::move(query), ContextOf(session));
         }
         return Dispatch(path, request, peer).dump(-1, ' ', false, Json::error_handler_t::replace);
     } catch (const ServerError& e) {
@@ -241,7 +246,7 @@ Session AppServer::RequireSession(const std::string& token, const std::string& w
         throw ServerError("EAccessDenied",
                           "Sesión no válida o vencida: inicie sesión de nuevo (" + what + ").");
     }
-    return *session;
+    return std::move(*session);
 }
 
 Json AppServer::HandleCall(const Json& incoming, const std::string& peer) {
@@ -484,7 +489,8 @@ Json AppServer::Notas(const Session& session, Json& args) {
 }
 
 // The provider request as the data side takes it, its session checked first.
-ProviderQuery AppServer::ProviderQueryOf(const Json& request, Session& session) {
+// Its lists move out of the request, which is read no further.
+ProviderQuery AppServer::ProviderQueryOf(Json& request, Session& session) {
     const std::string token = request.value("session", std::string());
     ProviderQuery query;
     query.provider = request.value("provider", std::string());
@@ -494,21 +500,22 @@ ProviderQuery AppServer::ProviderQueryOf(const Json& request, Session& session) 
     session = RequireSession(token, query.provider);
     auto field = [&](const char* name) {
         auto it = request.find(name);
-        return it != request.end() && it->is_array() ? *it : Json::array();
+        return it != request.end() && it->is_array() ? std::move(*it) : Json::array();
     };
     const auto commandText = request.find("commandText");
     if (commandText != request.end() && !commandText->is_null()) {
         if (!commandText->is_string()) {
             throw ServerError("Exception", "El texto de la consulta debe ser un texto.");
         }
-        query.commandText = commandText->get<std::string>();
+        query.commandText = std::move(commandText->get_ref<std::string&>());
     }
     query.params = field("params");
     query.conditions = field("conditions");
     query.order = field("order");
     // A client that reads MessagePack asks for it; curl and older clients get JSON text.
     query.messagePack = request.value("answerEncoding", std::string()) == "msgpack";
-    Log("provider " + query.provider + " usuario=" + session.user);
+    if (m_settings.log)
+        Log("provider " + query.provider + " usuario=" + session.user);
     return query;
 }
 

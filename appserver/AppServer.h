@@ -62,7 +62,7 @@ private:
 
     Json Dispatch(const std::string& path, const Json& request, const std::string& peer);
     Json HandleCall(const Json& request, const std::string& peer);
-    ProviderQuery ProviderQueryOf(const Json& request, Session& session);
+    ProviderQuery ProviderQueryOf(Json& request, Session& session);
 
     Json SetAppserver(Json& args);
     Json ProgramLogin(Json& args, Json& answer, const std::string& peer);

@@ -58,7 +58,7 @@ public:
     virtual Json RunProvider(const ProviderQuery& query, const CallerContext& caller) = 0;
     /// The same answer as its JSON text; a data side that can write it
     /// without building the tree first overrides this.
-    virtual std::string RunProviderText(const ProviderQuery& query, const CallerContext& caller) {
+    virtual std::string RunProviderText(ProviderQuery query, const CallerContext& caller) {
         return RunProvider(query, caller).dump(-1, ' ', false, Json::error_handler_t::replace);
     }
     /// 1 = refused or not run (error says why); anything else = run.

@@ -113,9 +113,10 @@ public:
         return Guarded([&] { return m_data->RunProvider(request, Context(caller)); });
     }
 
-    std::string RunProviderText(const ProviderQuery& query, const CallerContext& caller) override {
-        ProviderRequest request{query.provider,   query.commandText, query.params,
-                                query.conditions, query.order,       query.messagePack};
+    std::string RunProviderText(ProviderQuery query, const CallerContext& caller) override {
+        ProviderRequest request{std::move(query.provider), std::move(query.commandText),
+                                std::move(query.params),   std::move(query.conditions),
+                                std::move(query.order),    query.messagePack};
         return Guarded([&] { return m_data->RunProviderText(request, Context(caller)); });
     }
 

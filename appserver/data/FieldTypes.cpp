@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace appsrv {
 
@@ -152,8 +153,11 @@ struct TextSink {
 
 // Big-endian, as MessagePack writes every number.
 template <typename T> void PackBigEndian(std::string& out, T value) {
-    for (int shift = (sizeof(T) - 1) * 8; shift >= 0; shift -= 8)
-        out += static_cast<char>((static_cast<std::uint64_t>(value) >> shift) & 0xFF);
+    char bytes[sizeof(T)];
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        bytes[i] = static_cast<char>(
+            (static_cast<std::uint64_t>(value) >> (8 * (sizeof(T) - 1 - i))) & 0xFF);
+    out.append(bytes, sizeof(T));
 }
 
 // Well-formed UTF-8 as the JSON writer takes it: no overlong forms, no
@@ -242,11 +246,19 @@ struct PackSink {
         Open("str");
         PackString(out, text);
     }
+    // {"t": tag, "v": ...} up to the value, in one go: a map of two, the
+    // key "t", the tag (a short name), the key "v".
     void Open(const char* tag) {
-        PackMapHeader(out, 2);
-        PackRawString(out, "t");
-        PackRawString(out, tag);
-        PackRawString(out, "v");
+        const std::size_t size = std::strlen(tag);
+        char head[6 + 31];
+        head[0] = static_cast<char>(0x82);
+        head[1] = static_cast<char>(0xA1);
+        head[2] = 't';
+        head[3] = static_cast<char>(0xA0 | size);
+        std::memcpy(head + 4, tag, size);
+        head[4 + size] = static_cast<char>(0xA1);
+        head[5 + size] = 'v';
+        out.append(head, 6 + size);
     }
 };
 
@@ -347,6 +359,58 @@ void PackArrayHeader(std::string& out, std::size_t items) {
     } else {
         out += static_cast<char>(0xDD);
         PackBigEndian<std::uint32_t>(out, static_cast<std::uint32_t>(items));
+    }
+}
+
+namespace {
+
+// An integer in the smallest form, as Json::to_msgpack writes a signed one.
+void PackSmallestInteger(std::string& out, long long value) {
+    if (value >= 0 && value < 128) {
+        out += static_cast<char>(value);
+    } else if (value >= 0 && value <= 0xFF) {
+        out += static_cast<char>(0xCC);
+        PackBigEndian<std::uint8_t>(out, static_cast<std::uint8_t>(value));
+    } else if (value >= 0 && value <= 0xFFFF) {
+        out += static_cast<char>(0xCD);
+        PackBigEndian<std::uint16_t>(out, static_cast<std::uint16_t>(value));
+    } else if (value >= 0 && value <= 0xFFFFFFFFLL) {
+        out += static_cast<char>(0xCE);
+        PackBigEndian<std::uint32_t>(out, static_cast<std::uint32_t>(value));
+    } else if (value >= 0) {
+        out += static_cast<char>(0xCF);
+        PackBigEndian<std::uint64_t>(out, static_cast<std::uint64_t>(value));
+    } else if (value >= -32) {
+        out += static_cast<char>(value);
+    } else if (value >= INT8_MIN) {
+        out += static_cast<char>(0xD0);
+        PackBigEndian<std::uint8_t>(out, static_cast<std::uint8_t>(value));
+    } else if (value >= INT16_MIN) {
+        out += static_cast<char>(0xD1);
+        PackBigEndian<std::uint16_t>(out, static_cast<std::uint16_t>(value));
+    } else if (value >= INT32_MIN) {
+        out += static_cast<char>(0xD2);
+        PackBigEndian<std::uint32_t>(out, static_cast<std::uint32_t>(value));
+    } else {
+        out += static_cast<char>(0xD3);
+        PackBigEndian<std::uint64_t>(out, static_cast<std::uint64_t>(value));
+    }
+}
+
+} // namespace
+
+void PackFieldList(std::string& out, const std::vector<FieldDef>& fields) {
+    PackArrayHeader(out, fields.size());
+    for (const FieldDef& field : fields) {
+        PackMapHeader(out, 4); // the members in key order, as the tree holds them
+        PackRawString(out, "name");
+        PackRawString(out, field.name);
+        PackRawString(out, "required");
+        out += static_cast<char>(field.required ? 0xC3 : 0xC2);
+        PackRawString(out, "size");
+        PackSmallestInteger(out, field.size);
+        PackRawString(out, "type");
+        PackRawString(out, db::FieldTypeName(field.type).toStdString());
     }
 }
 

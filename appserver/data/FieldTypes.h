@@ -4,6 +4,7 @@
 #include "QueryTypes.h"
 
 #include <string>
+#include <vector>
 
 namespace appsrv {
 
@@ -42,5 +43,8 @@ void PackMapHeader(std::string& out, std::size_t entries);
 void PackArrayHeader(std::string& out, std::size_t items);
 // A text (invalid UTF-8 replaced, as in the JSON text).
 void PackString(std::string& out, const std::string& text);
+// The answer's field list ([{"name","required","size","type"}, ...]): the
+// bytes Json::to_msgpack writes for its tree.
+void PackFieldList(std::string& out, const std::vector<FieldDef>& fields);
 
 } // namespace appsrv

@@ -11,14 +11,20 @@ namespace {
 
 struct RequestParam {
     db::TFieldType type;
-    Json value;
+    const Json* value; // within the request
 };
+
+const Json& NullValue() {
+    static const Json null = Json{{"t", "null"}};
+    return null;
+}
 
 // The parameter's declared type by its name ("ftDateTime"); none: ftUnknown.
 db::TFieldType DeclaredType(const Json& param) {
     db::TFieldType type = db::ftUnknown;
-    if (param.contains("type") && param["type"].is_string())
-        db::FieldTypeFromName(QString::fromStdString(param["type"].get<std::string>()), type);
+    const auto found = param.find("type");
+    if (found != param.end() && found->is_string())
+        db::FieldTypeFromName(QString::fromStdString(found->get_ref<const std::string&>()), type);
     return type;
 }
 
@@ -41,8 +47,9 @@ std::vector<std::pair<std::string, RequestParam>> ReadParams(const Json& params)
             throw Refusal("EDatabaseError",
                           "Los parámetros de la consulta no tienen el formato esperado.");
         const std::string name = param.value("name", "");
-        list.push_back(
-            {UpperAscii(name), {DeclaredType(param), param.value("value", Json{{"t", "null"}})}});
+        const auto value = param.find("value"); // none: null
+        list.push_back({UpperAscii(name),
+                        {DeclaredType(param), value != param.end() ? &*value : &NullValue()}});
     }
     return list;
 }
@@ -68,7 +75,7 @@ std::vector<BoundValue> BindMarkers(const std::vector<std::string>& markers,
         if (!found)
             throw Refusal("EDatabaseError",
                           "No se ha asignado el parámetro " + markers[i] + " de la consulta.");
-        values.push_back(ToBound(found->value, found->type));
+        values.push_back(ToBound(*found->value, found->type));
     }
     return values;
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <vector>
 
 namespace appsrv {
 
@@ -79,7 +81,9 @@ std::string ExpandEngineMacros(const std::string& sql, const std::string& engine
 // (PgStatementCheck, the SQLite authorizer), so a text this scan reads
 // differently from the engine can at worst fail to run. What it cannot tell
 // apart, a quote or comment left open, is refused.
-ScannedStatement ScanStatement(const std::string& sql, char markerSymbol) {
+namespace {
+
+ScannedStatement ScanAfresh(const std::string& sql, char markerSymbol) {
     const QString text = QString::fromStdString(sql);
     ScannedStatement scanned;
     QString rewritten;
@@ -107,6 +111,34 @@ ScannedStatement ScanStatement(const std::string& sql, char markerSymbol) {
     if (empty)
         throw Refused("La consulta está vacía.");
     scanned.sql = rewritten.toStdString();
+    return scanned;
+}
+
+// A report sends the same few statements for every row it prints: each
+// thread keeps the last texts it scanned.
+struct ScannedText {
+    char markerSymbol;
+    std::string sql;
+    ScannedStatement scanned;
+};
+constexpr std::size_t kScannedTexts = 8;
+
+} // namespace
+
+ScannedStatement ScanStatement(const std::string& sql, char markerSymbol) {
+    thread_local std::vector<ScannedText> recent;
+    thread_local std::size_t next = 0;
+    for (const ScannedText& known : recent)
+        if (known.markerSymbol == markerSymbol && known.sql == sql)
+            return known.scanned;
+    ScannedStatement scanned = ScanAfresh(sql, markerSymbol); // a refusal is not kept
+    ScannedText entry{markerSymbol, sql, scanned};
+    if (recent.size() < kScannedTexts) {
+        recent.push_back(std::move(entry));
+    } else {
+        recent[next] = std::move(entry);
+        next = (next + 1) % kScannedTexts;
+    }
     return scanned;
 }
 

@@ -259,12 +259,23 @@ bool ColumnRequired(sqlite3* db, sqlite3_stmt* statement, int column) {
     return notNull || primaryKey;
 }
 
+// The stored values of every row, row after row in one list, and the
+// answer's fields.
+struct StoredRows {
+    std::vector<FieldDef> fields;
+    std::size_t columns = 0;
+    std::size_t rows = 0;
+    std::vector<Cell> cells;
+
+    std::size_t RowCount() const { return rows; }
+    const Cell* Row(std::size_t row) const { return cells.data() + row * columns; }
+};
+
 // Expressions have no declared type: the stored values decide (SUM of reals → ftFloat).
-void InferExpressionType(FieldDef& field, const std::vector<std::vector<Cell>>& rows,
-                         std::size_t column) {
+void InferExpressionType(FieldDef& field, const StoredRows& stored, std::size_t column) {
     field.type = db::ftFloat;
-    for (const auto& row : rows) {
-        switch (row[column].type) {
+    for (std::size_t row = 0; row < stored.RowCount(); ++row) {
+        switch (stored.Row(row)[column].type) {
         case SQLITE_INTEGER:
             field.type = db::ftLargeint;
             break;
@@ -298,26 +309,21 @@ Json CellVariant(const FieldDef& field, const Cell& cell) {
     }
 }
 
-// The stored values of every row and the answer's fields.
-struct StoredRows {
-    std::vector<FieldDef> fields;
-    std::vector<std::vector<Cell>> cells;
-};
-
 StoredRows ReadRows(sqlite3* db, sqlite3_stmt* statement, int timeLimitMs,
                     long long maxAnswerBytes) {
     const int count = sqlite3_column_count(statement);
     StoredRows stored;
+    stored.columns = static_cast<std::size_t>(count);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs);
     sqlite3_progress_handler(db, 20000, &StopWhenLate, &deadline);
     int rc;
     long long bytes = 0;
     while (bytes <= maxAnswerBytes && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        std::vector<Cell>& row = stored.cells.emplace_back();
-        row.reserve(static_cast<std::size_t>(count));
+        ++stored.rows;
         for (int c = 0; c < count; ++c) {
-            row.push_back(ReadCell(statement, c));
-            bytes += static_cast<long long>(row.back().bytes.size()) + kAnswerBytesPerValue;
+            stored.cells.push_back(ReadCell(statement, c));
+            bytes +=
+                static_cast<long long>(stored.cells.back().bytes.size()) + kAnswerBytesPerValue;
         }
     }
     sqlite3_progress_handler(db, 0, nullptr, nullptr);
@@ -331,7 +337,7 @@ StoredRows ReadRows(sqlite3* db, sqlite3_stmt* statement, int timeLimitMs,
         FieldDef field = FieldFromDeclaredType(sqlite3_column_name(statement, c),
                                                sqlite3_column_decltype(statement, c));
         if (field.type == db::ftUnknown)
-            InferExpressionType(field, stored.cells, static_cast<std::size_t>(c));
+            InferExpressionType(field, stored, static_cast<std::size_t>(c));
         field.required = ColumnRequired(db, statement, c);
         stored.fields.push_back(std::move(field));
     }
@@ -342,11 +348,12 @@ Answer Collect(sqlite3* db, sqlite3_stmt* statement, int timeLimitMs, long long 
     StoredRows stored = ReadRows(db, statement, timeLimitMs, maxAnswerBytes);
     Answer answer;
     answer.fields = std::move(stored.fields);
-    answer.rows.reserve(stored.cells.size());
-    for (const auto& row : stored.cells) {
+    answer.rows.reserve(stored.RowCount());
+    for (std::size_t r = 0; r < stored.RowCount(); ++r) {
+        const Cell* row = stored.Row(r);
         std::vector<Json>& out = answer.rows.emplace_back();
-        out.reserve(row.size());
-        for (std::size_t c = 0; c < row.size(); ++c)
+        out.reserve(stored.columns);
+        for (std::size_t c = 0; c < stored.columns; ++c)
             out.push_back(CellVariant(answer.fields[c], row[c]));
     }
     return answer;
@@ -384,10 +391,10 @@ std::string AnswerText(const StoredRows& stored) {
     std::string out = "{\"fields\":";
     out += fields.dump(-1, ' ', false, Json::error_handler_t::replace);
     out += ",\"rows\":[";
-    for (std::size_t r = 0; r < stored.cells.size(); ++r) {
+    for (std::size_t r = 0; r < stored.RowCount(); ++r) {
         out += r ? ",[" : "[";
-        const auto& row = stored.cells[r];
-        for (std::size_t c = 0; c < row.size(); ++c) {
+        const Cell* row = stored.Row(r);
+        for (std::size_t c = 0; c < stored.columns; ++c) {
             if (c)
                 out += ',';
             AppendCell(out, stored.fields[c], row[c]);
@@ -415,17 +422,18 @@ void PackCell(std::string& out, const FieldDef& field, const Cell& cell) {
 
 // The same answer in MessagePack.
 std::string AnswerPacked(const StoredRows& stored) {
-    const Json fields = FieldList(stored.fields);
     std::string out;
+    // Mostly numbers and short texts: one allocation for the usual answer.
+    out.reserve(256 + stored.cells.size() * 16);
     PackMapHeader(out, 2);
     PackString(out, "fields");
-    const std::vector<std::uint8_t> packedFields = Json::to_msgpack(fields);
-    out.append(packedFields.begin(), packedFields.end());
+    PackFieldList(out, stored.fields);
     PackString(out, "rows");
-    PackArrayHeader(out, stored.cells.size());
-    for (const auto& row : stored.cells) {
-        PackArrayHeader(out, row.size());
-        for (std::size_t c = 0; c < row.size(); ++c)
+    PackArrayHeader(out, stored.RowCount());
+    for (std::size_t r = 0; r < stored.RowCount(); ++r) {
+        const Cell* row = stored.Row(r);
+        PackArrayHeader(out, stored.columns);
+        for (std::size_t c = 0; c < stored.columns; ++c)
             PackCell(out, stored.fields[c], row[c]);
     }
     return out;

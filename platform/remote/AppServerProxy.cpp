@@ -162,56 +162,84 @@ rtl::Variant AppServerProxy::Answered(const QString& method, const std::string& 
     }
 }
 
+// The request as the JSON text of its tree would be (members in key order),
+// written straight: a report sends one for every row it prints.
+std::string ProviderRequestText(const ProviderRequest& request, const std::string& session) {
+    std::string out;
+    out.reserve(256 + static_cast<std::size_t>(request.commandText.size()) * 3 / 2);
+    // Rows come back in MessagePack: less to write and to read than text.
+    out += R"({"answerEncoding":"msgpack","commandText":)";
+    AppendJsonString(out, request.commandText.toStdString());
+    out += R"(,"conditions":[)";
+    for (std::size_t i = 0; i < request.conditions.size(); ++i) {
+        const SelectionCondition& c = request.conditions[i];
+        out += i ? R"(,{"field":)" : R"({"field":)";
+        AppendJsonString(out, c.field.toStdString());
+        out += R"(,"op":)";
+        AppendJsonString(out, c.op.toStdString());
+        out += R"(,"value":)";
+        AppendWireText(out, c.value);
+        out += '}';
+    }
+    out += R"(],"order":[)";
+    for (qsizetype i = 0; i < request.order.size(); ++i) {
+        if (i)
+            out += ',';
+        AppendJsonString(out, request.order[i].toStdString());
+    }
+    out += R"(],"params":[)";
+    for (std::size_t i = 0; i < request.params.size(); ++i) {
+        const ProviderParam& p = request.params[i];
+        out += i ? R"(,{"direction":)" : R"({"direction":)";
+        AppendJsonString(out, p.direction.toStdString());
+        out += R"(,"name":)";
+        AppendJsonString(out, p.name.toStdString());
+        out += R"(,"type":)";
+        AppendJsonString(out, p.type.toStdString());
+        out += R"(,"value":)";
+        AppendWireText(out, p.value);
+        out += '}';
+    }
+    out += R"(],"provider":)";
+    AppendJsonString(out, request.provider.toStdString());
+    out += R"(,"session":)";
+    AppendJsonString(out, session);
+    out += '}';
+    return out;
+}
+
 ProviderAnswer AppServerProxy::Provider(const ProviderRequest& request) {
     RequireSession(request.provider);
-    Json params = Json::array();
-    for (const auto& p : request.params) {
-        params.push_back({{"name", p.name.toStdString()},
-                          {"type", p.type.toStdString()},
-                          {"direction", p.direction.toStdString()},
-                          {"value", VariantToWire(p.value)}});
+    std::string session;
+    {
+        std::lock_guard lock(m_mutex);
+        session = m_session;
     }
-    Json conditions = Json::array();
-    for (const auto& c : request.conditions) {
-        conditions.push_back({{"field", c.field.toStdString()},
-                              {"op", c.op.toStdString()},
-                              {"value", VariantToWire(c.value)}});
-    }
-    Json order = Json::array();
-    for (const auto& o : request.order) {
-        order.push_back(o.toStdString());
-    }
-    const Json body = {{"session", SessionToken().toStdString()},
-                       {"provider", request.provider.toStdString()},
-                       {"commandText", request.commandText.toStdString()},
-                       {"params", params},
-                       {"conditions", conditions},
-                       {"order", order},
-                       // Rows come back in MessagePack: less to write and to read than text.
-                       {"answerEncoding", "msgpack"}};
-    const QString server = ServerDescription();
-    const std::string text = Exchange("/provider", body.dump(), request.provider);
+    const std::string text =
+        Exchange("/provider", ProviderRequestText(request, session), request.provider);
     ProviderAnswerText answer = ReadProviderAnswer(text);
     if (!answer.isObject) {
-        RaiseBroken(server, request.provider, QStringLiteral("no es JSON"));
+        RaiseBroken(ServerDescription(), request.provider, QStringLiteral("no es JSON"));
     }
     if (answer.hasError) {
         if (!answer.error.is_object()) {
-            RaiseBroken(server, request.provider, QStringLiteral("el error no es un objeto"));
+            RaiseBroken(ServerDescription(), request.provider,
+                        QStringLiteral("el error no es un objeto"));
         }
-        RaiseServerError(answer.error, server, request.provider);
+        RaiseServerError(answer.error, ServerDescription(), request.provider);
     }
     if (!answer.fields.is_array() || !answer.rowsAreArray) {
-        RaiseBroken(server, request.provider, QStringLiteral("faltan los campos o las filas"));
+        RaiseBroken(ServerDescription(), request.provider,
+                    QStringLiteral("faltan los campos o las filas"));
     }
     ProviderAnswer out;
     out.fields = FieldsFromWire(answer.fields);
     if (!answer.problem.isEmpty()) {
-        RaiseBroken(server, request.provider, answer.problem);
+        RaiseBroken(ServerDescription(), request.provider, answer.problem);
     }
     for (const auto& row : answer.rows) {
         if (static_cast<int>(row.size()) != out.fields.Count()) {
-            RaiseBroken(server, request.provider,
+            RaiseBroken(ServerDescription(), request.provider,
                         QStringLiteral("una fila no tiene tantos valores como campos"));
         }
     }

@@ -49,6 +49,10 @@ struct ProviderAnswer {
     std::vector<std::vector<rtl::Variant>> rows;
 };
 
+/// The body of a /provider request: the JSON text of its tree (members in
+/// key order, as Json::dump writes them), written without the tree.
+std::string ProviderRequestText(const ProviderRequest& request, const std::string& session);
+
 class AppServerProxy {
 public:
     explicit AppServerProxy(std::unique_ptr<ServerChannel> channel);

@@ -1,8 +1,11 @@
 #include "ProviderAnswerReader.h"
 
+#include "remote/MessagePackReader_p.h"
 #include "remote/VariantCodec.h"
+#include "remote/VariantCodec_p.h"
 #include "rtl/Exceptions.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace remote {
@@ -79,23 +82,65 @@ private:
 const QString kRowNotArray = QStringLiteral("una fila no tiene tantos valores como campos");
 
 // Parser events of a provider answer. Rows and tagged scalar cells are taken
-// apart on the fly; everything else goes through the tree builder.
+// apart on the fly, their scalars kept as they come; everything else goes
+// through the tree builder.
 class AnswerEvents {
 public:
+    // `bytes`: the answer's length, which bounds what a count announced in
+    // it may reserve.
+    explicit AnswerEvents(std::size_t bytes) : m_bytes(bytes) {}
+
     ProviderAnswerText answer;
     bool Finished() const { return m_where == Where::Done; }
 
-    bool null() { return Scalar(Json()); }
-    bool boolean(bool value) { return Scalar(Json(value)); }
-    bool number_integer(Json::number_integer_t value) { return Scalar(Json(value)); }
-    bool number_unsigned(Json::number_unsigned_t value) { return Scalar(Json(value)); }
-    bool number_float(Json::number_float_t value, const std::string&) {
-        return Scalar(Json(value));
+    bool null() {
+        WireScalar& slot = Slot();
+        slot.kind = WireScalar::Kind::Null;
+        return Stored(slot);
     }
-    bool string(std::string& value) { return Scalar(Json(std::move(value))); }
-    bool binary(Json::binary_t& value) { return Scalar(Json::binary(value)); }
-    bool start_object(std::size_t) { return Open(Json::object()); }
-    bool start_array(std::size_t) { return Open(Json::array()); }
+    bool boolean(bool value) {
+        WireScalar& slot = Slot();
+        slot.kind = WireScalar::Kind::Boolean;
+        slot.boolean = value;
+        return Stored(slot);
+    }
+    bool number_integer(Json::number_integer_t value) {
+        WireScalar& slot = Slot();
+        slot.kind = WireScalar::Kind::Integer;
+        slot.integer = value;
+        return Stored(slot);
+    }
+    bool number_unsigned(Json::number_unsigned_t value) {
+        WireScalar& slot = Slot();
+        slot.kind = WireScalar::Kind::Unsigned;
+        slot.count = value;
+        return Stored(slot);
+    }
+    bool number_float(Json::number_float_t value, const std::string&) {
+        WireScalar& slot = Slot();
+        slot.kind = WireScalar::Kind::Float;
+        slot.real = value;
+        return Stored(slot);
+    }
+    bool string(std::string& value) {
+        if (InPlainCell() && m_cellKey == CellKey::Tag) {
+            m_tag.assign(value);
+            m_hasTag = true;
+            return true;
+        }
+        WireScalar& slot = Slot();
+        slot.kind = WireScalar::Kind::String;
+        slot.text.assign(value);
+        return Stored(slot);
+    }
+    bool binary(Json::binary_t& value) {
+        WireScalar& slot = Slot();
+        slot.kind = WireScalar::Kind::Binary;
+        slot.binary = value;
+        return Stored(slot);
+    }
+    bool start_object(std::size_t) { return Open(false, kUnknownSize); }
+    bool start_array(std::size_t elements) { return Open(true, elements); }
     bool end_object() { return Close(); }
     bool end_array() { return Close(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
@@ -106,21 +151,45 @@ public:
         if (m_tree.Active()) {
             m_tree.Key(std::move(name));
         } else if (m_where == Where::Top) {
-            m_topKey = std::move(name);
+            m_topKey.assign(name);
         } else if (m_where == Where::Cell) {
-            m_cellKey = std::move(name);
-            if (m_cellKey != "t" && m_cellKey != "v")
-                CellAsTree();
+            if (name == "t") {
+                m_cellKey = CellKey::Tag;
+            } else if (name == "v") {
+                m_cellKey = CellKey::Payload;
+            } else {
+                CellAsTree(std::move(name));
+            }
         }
         return true;
     }
 
 private:
     enum class Where { Start, Top, Rows, Row, Cell, Done };
+    // The member of a plain cell being read.
+    enum class CellKey { Tag, Payload };
+    static constexpr std::size_t kUnknownSize = static_cast<std::size_t>(-1);
 
-    bool Scalar(Json value) {
+    // A {"t":..,"v":..} cell read member by member, no tree open in it.
+    bool InPlainCell() const { return m_where == Where::Cell && !m_tree.Active(); }
+
+    // Where a scalar goes: straight into the cell's payload when it is one,
+    // else aside for Scalar().
+    WireScalar& Slot() {
+        return InPlainCell() && m_cellKey == CellKey::Payload ? m_payload : m_scalar;
+    }
+    bool Stored(const WireScalar& slot) {
+        if (&slot == &m_payload) {
+            m_hasPayload = true;
+            return true;
+        }
+        return Scalar();
+    }
+
+    // A scalar outside a cell's payload, in m_scalar.
+    bool Scalar() {
         if (m_tree.Active()) {
-            if (m_tree.Add(std::move(value)))
+            if (m_tree.Add(m_scalar.ToJson()))
                 Complete();
             return true;
         }
@@ -128,36 +197,31 @@ private:
         case Where::Start:
         case Where::Done:
             return false; // the answer is no object
-        case Where::Cell:
-            return CellScalar(std::move(value));
+        case Where::Cell: // a tag that is no text: the tree shows what is wrong
+            CellAsTree(KeyText());
+            m_tree.Add(m_scalar.ToJson());
+            return true;
         default:
             m_tree.Start();
-            m_tree.Add(std::move(value));
+            m_tree.Add(m_scalar.ToJson());
             Complete();
             return true;
         }
     }
 
-    bool CellScalar(Json value) {
-        if (m_cellKey == "v") {
-            m_payload = std::move(value);
-            m_hasPayload = true;
-        } else if (value.is_string()) {
-            m_tag = value.get<std::string>();
-            m_hasTag = true;
-        } else { // a tag that is no text: the tree shows what is wrong
-            CellAsTree();
-            m_tree.Add(std::move(value));
-        }
-        return true;
+    std::string KeyText() const { return m_cellKey == CellKey::Tag ? "t" : "v"; }
+
+    // A count the answer announces (MessagePack does), as far as its bytes
+    // could hold it: each item takes at least one.
+    std::size_t Expected(std::size_t elements) const {
+        return elements == kUnknownSize ? 0 : std::min(elements, m_bytes);
     }
 
-    bool Open(Json container) {
+    bool Open(bool isArray, std::size_t elements) {
         if (m_tree.Active()) {
-            m_tree.Open(std::move(container));
+            m_tree.Open(isArray ? Json::array() : Json::object());
             return true;
         }
-        const bool isArray = container.is_array();
         switch (m_where) {
         case Where::Start:
             if (isArray)
@@ -170,13 +234,14 @@ private:
             if (isArray && m_topKey == "rows") {
                 answer.rowsAreArray = true;
                 answer.rows.clear();
+                answer.rows.reserve(Expected(elements));
                 m_where = Where::Rows;
                 return true;
             }
             break;
         case Where::Rows:
             if (isArray) {
-                answer.rows.emplace_back();
+                answer.rows.emplace_back().reserve(Expected(elements));
                 m_where = Where::Row;
                 return true;
             }
@@ -188,12 +253,12 @@ private:
             }
             break;
         case Where::Cell:
-            CellAsTree();
-            m_tree.Open(std::move(container));
+            CellAsTree(KeyText());
+            m_tree.Open(isArray ? Json::array() : Json::object());
             return true;
         }
         m_tree.Start();
-        m_tree.Open(std::move(container));
+        m_tree.Open(isArray ? Json::array() : Json::object());
         return true;
     }
 
@@ -253,27 +318,29 @@ private:
 
     void StartCell() {
         m_where = Where::Cell;
-        m_cellKey.clear();
+        m_cellKey = CellKey::Tag;
         m_tag.clear();
         m_hasTag = m_hasPayload = false;
-        m_payload = Json();
+        m_payload.kind = WireScalar::Kind::Null;
     }
 
-    // The cell is not a plain {"t":..,"v":..}: read the rest of it as a tree.
-    void CellAsTree() {
+    // The cell is not a plain {"t":..,"v":..}: read the rest of it as a tree,
+    // from its member `key` on.
+    void CellAsTree(std::string key) {
         Json cell = Json::object();
         if (m_hasTag)
             cell["t"] = m_tag;
         if (m_hasPayload)
-            cell["v"] = std::move(m_payload);
+            cell["v"] = m_payload.ToJson();
         m_tree.StartInside(std::move(cell));
-        m_tree.Key(m_cellKey); // the member being read goes on in the tree
+        m_tree.Key(std::move(key)); // the member being read goes on in the tree
     }
 
     void FinishCell() {
         if (!m_hasTag) {
             AddCell([&] {
-                return VariantFromWire(m_hasPayload ? Json{{"v", m_payload}} : Json::object());
+                return VariantFromWire(m_hasPayload ? Json{{"v", m_payload.ToJson()}}
+                                                    : Json::object());
             });
             return;
         }
@@ -302,13 +369,15 @@ public:
     bool HasError() const { return m_hasError; }
 
 private:
+    std::size_t m_bytes;
     Where m_where = Where::Start;
     TreeBuilder m_tree;
     std::string m_topKey;
-    std::string m_cellKey;
+    CellKey m_cellKey = CellKey::Tag;
     std::string m_tag;
     bool m_hasTag = false;
-    Json m_payload;
+    WireScalar m_scalar;  // a scalar outside a cell's payload
+    WireScalar m_payload; // the cell's "v"
     bool m_hasPayload = false;
     bool m_hasError = false;
 };
@@ -316,13 +385,12 @@ private:
 } // namespace
 
 ProviderAnswerText ReadProviderAnswer(const std::string& text) {
-    AnswerEvents events;
+    AnswerEvents events(text.size());
     // A MessagePack answer opens with a map (0x80-0x8f, 0xde, 0xdf); a JSON
     // text (errors always are) with '{'.
     const auto first = text.empty() ? 0 : static_cast<unsigned char>(text.front());
     const bool packed = (first & 0xF0) == 0x80 || first == 0xDE || first == 0xDF;
-    const bool parsed = Json::sax_parse(
-        text, &events, packed ? Json::input_format_t::msgpack : Json::input_format_t::json);
+    const bool parsed = packed ? ReadMessagePack(text, events) : Json::sax_parse(text, &events);
     ProviderAnswerText answer = std::move(events.answer);
     answer.isObject = parsed && events.Finished();
     answer.hasError = events.HasError();

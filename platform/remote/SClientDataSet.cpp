@@ -62,6 +62,7 @@ ProviderRequest SClientDataSet::BuildRequest() const {
     request.provider = ProviderName();
     request.commandText = StatementText();
     const db::TParams& params = Params();
+    request.params.reserve(static_cast<std::size_t>(params.Count()));
     for (int i = 0; i < params.Count(); ++i) {
         const db::TParam& p = params[i];
         request.params.push_back(ProviderParam{p.Name(), db::FieldTypeName(p.DataType()),

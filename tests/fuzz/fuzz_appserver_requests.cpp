@@ -4,13 +4,16 @@
 // body stands for a session opened beforehand, so that the methods behind the
 // session check are reached. The request pre-check must bound what the
 // parser then builds. Every answer must be a JSON object, never a
-// crash or an escaped exception; the wire helpers read every value of the body.
+// crash or an escaped exception; the wire helpers read every value of the body,
+// and the server's request reader reads it as the JSON library does.
 
 #include "FuzzSupport.h"
 
 #include "AppServer.h"
 #include "FakeData.h"
+#include "JsonReader.h"
 #include "RequestCheck.h"
+#include "SameJsonTree.h"
 #include "ServerError.h"
 #include "WireValues.h"
 
@@ -87,6 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Json answer = Json::parse(server.Handle(path, body), nullptr, false);
     fuzz::Check(answer.is_object(), "the server answers a JSON object");
     const Json request = Json::parse(body, nullptr, false);
+    // The server's own reader takes and refuses what the library does, and
+    // builds the same tree.
+    Json read;
+    const bool readable = appsrv::ReadJson(body, read);
+    fuzz::Check(readable == !request.is_discarded(), "the request reader refuses as the library");
+    if (readable && !request.is_discarded())
+        fuzz::Check(appsrv_test::SameJsonTree(read, request), "the request reader's tree");
     PreCheckHolds(body, request);
     if (!request.is_discarded())
         EveryWireValue(request, 0);

@@ -1,6 +1,7 @@
 // Variants on the wire: every kind keeps its tag and value both ways.
 
 #include "remote/VariantCodec.h"
+#include "remote/AppServerProxy.h"
 #include "rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,81 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"str", rtl::Variant(QStringLiteral("Año \"ñ\" \u00e9")), "str"},
                       KindCase{"bool", rtl::Variant(true), "bool"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Requests are written as text straight away; the text must be the tree's
+// dump to the byte, for awkward numbers and texts too.
+TEST(VariantCodec, TheWrittenTextIsTheTreesDump) {
+    const QString texts = QStringLiteral("\"\\/\b\f\n\r\t\x01\x1f\x7f Año € 𝄞");
+    const std::vector<rtl::Variant> values = {
+        rtl::Variant(),
+        rtl::Variant::Null(),
+        rtl::Variant(qint8(-128)),
+        rtl::Variant(qint16(7)),
+        rtl::Variant(-2147483647 - 1),
+        rtl::Variant(std::numeric_limits<long long>::min()),
+        rtl::Variant(quint8(0)),
+        rtl::Variant(quint16(65535)),
+        rtl::Variant(4294967295u),
+        rtl::Variant(std::numeric_limits<unsigned long long>::max()),
+        rtl::Variant(0.1f),
+        rtl::Variant(1e21),
+        rtl::Variant(1e-7),
+        rtl::Variant(-0.0),
+        rtl::Variant(5e-324),
+        rtl::Variant(123456789012345678.0),
+        rtl::Variant(std::numeric_limits<double>::max()),
+        rtl::Variant::FromCurrency(-92233720368.5477),
+        rtl::Variant::FromDate(45292.0),
+        rtl::Variant::FromDecimal(12.5),
+        rtl::Variant(false),
+        rtl::Variant(texts),
+        rtl::Variant(QString()),
+        rtl::VarArrayOf({rtl::Variant(1), rtl::VarArrayOf({}),
+                         rtl::VarArrayOf({rtl::Variant(QStringLiteral("a")), rtl::Variant()})})};
+    for (const rtl::Variant& value : values) {
+        std::string text;
+        AppendWireText(text, value);
+        EXPECT_EQ(text, VariantToWire(value).dump());
+    }
+
+    ProviderRequest request;
+    request.provider = QStringLiteral("DtsPRepor1");
+    request.commandText = QStringLiteral("SELECT 'ñ' AS \"A\"\r\nFROM T\tWHERE X = :P1");
+    request.params = {{QStringLiteral("P1"), QStringLiteral("ftInteger"), QStringLiteral("ptInput"),
+                       rtl::Variant(5)},
+                      {QStringLiteral("P2"), QStringLiteral("ftString"), QStringLiteral("ptInput"),
+                       rtl::Variant(texts)}};
+    request.conditions = {{QStringLiteral("FEC"), QStringLiteral(">="), rtl::Variant(1.5)},
+                          {QStringLiteral("NOM"), QStringLiteral("LIKE"), rtl::Variant(texts)}};
+    request.order = {QStringLiteral("COD DESC"), QStringLiteral("NOM")};
+    Json params = Json::array();
+    for (const auto& p : request.params)
+        params.push_back({{"name", p.name.toStdString()},
+                          {"type", p.type.toStdString()},
+                          {"direction", p.direction.toStdString()},
+                          {"value", VariantToWire(p.value)}});
+    Json conditions = Json::array();
+    for (const auto& c : request.conditions)
+        conditions.push_back({{"field", c.field.toStdString()},
+                              {"op", c.op.toStdString()},
+                              {"value", VariantToWire(c.value)}});
+    const Json tree = {{"session", "tok\"en"},
+                       {"provider", request.provider.toStdString()},
+                       {"commandText", request.commandText.toStdString()},
+                       {"params", params},
+                       {"conditions", conditions},
+                       {"order", {"COD DESC", "NOM"}},
+                       {"answerEncoding", "msgpack"}};
+    EXPECT_EQ(ProviderRequestText(request, "tok\"en"), tree.dump());
+    EXPECT_EQ(ProviderRequestText(ProviderRequest{}, ""), Json({{"session", ""},
+                                                                {"provider", ""},
+                                                                {"commandText", ""},
+                                                                {"params", Json::array()},
+                                                                {"conditions", Json::array()},
+                                                                {"order", Json::array()},
+                                                                {"answerEncoding", "msgpack"}})
+                                                              .dump());
+}
 
 TEST(VariantCodec, ArraysNestAndStartAtZero) {
     const rtl::Variant value =

@@ -121,5 +121,33 @@ TEST(CellText, BlobsAndNulls) {
     EXPECT_EQ(Json::parse(text), appsrv::NullVariant());
 }
 
+// The MessagePack answer writes its field list straight; the bytes are those
+// of the tree's own encoding, whatever the sizes and names.
+TEST(CellText, PackedFieldListIsTheTreesEncoding) {
+    std::vector<FieldDef> fields;
+    const int sizes[] = {0, 1, 127, 128, 255, 256, 65535, 65536, -1, -32, -33, -129, -40000};
+    for (int size : sizes)
+        fields.push_back({"C" + std::to_string(size), db::ftString, size, size % 2 != 0});
+    fields.push_back({std::string(31, 'a'), db::ftFixedChar, 0, true});
+    fields.push_back({std::string(32, 'b'), db::ftDateTime, 0, false});
+    fields.push_back({std::string(300, 'c'), db::ftBlob, 0, false});
+    fields.push_back({"A\xC3(\xFF"
+                      "ño",
+                      db::ftLargeint, 0, false}); // not UTF-8: kept as it is
+    for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{15}, fields.size()}) {
+        const std::vector<FieldDef> list(fields.begin(), fields.begin() + count);
+        Json tree = Json::array();
+        for (const FieldDef& f : list)
+            tree.push_back({{"name", f.name},
+                            {"type", db::FieldTypeName(f.type).toStdString()},
+                            {"size", f.size},
+                            {"required", f.required}});
+        const std::vector<std::uint8_t> expected = Json::to_msgpack(tree);
+        std::string packed;
+        appsrv::PackFieldList(packed, list);
+        EXPECT_EQ(packed, std::string(expected.begin(), expected.end())) << count << " campos";
+    }
+}
+
 } // namespace
 } // namespace appdata_test
