@@ -18,6 +18,15 @@ namespace {
 /// walked with an explicit stack (the tree is at most maxJsonDepth deep, but
 /// the walk needs no stack of its own either way).
 std::size_t ValueBytes(const Json& value) {
+    // The usual value, a tagged scalar {"t": .., "v": ..}, without the walk's list.
+    if (value.is_object() && std::none_of(value.begin(), value.end(), [](const Json& member) {
+            return member.is_structured();
+        })) {
+        std::size_t flat = 0;
+        for (const Json& member : value)
+            flat += member.is_string() ? member.get_ref<const std::string&>().size() : 8;
+        return flat;
+    }
     std::size_t total = 0;
     std::vector<const Json*> pending{&value};
     while (!pending.empty()) {
@@ -56,7 +65,8 @@ void CheckRequestText(std::string_view body, const RequestLimits& limits) {
     std::size_t elements = 0;
     bool inString = false;
     bool escaped = false;
-    for (const char c : body) {
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const char c = body[i];
         if (inString) {
             if (escaped) {
                 escaped = false;
@@ -64,6 +74,10 @@ void CheckRequestText(std::string_view body, const RequestLimits& limits) {
                 escaped = true;
             } else if (c == '"') {
                 inString = false;
+            } else {
+                // The rest of a plain run of text at once.
+                while (i + 1 < body.size() && body[i + 1] != '"' && body[i + 1] != '\\')
+                    ++i;
             }
             continue;
         }

@@ -5,7 +5,6 @@
 #include <QByteArray>
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace appsrv {
@@ -153,11 +152,19 @@ std::optional<std::string> TextFromDayCount(double days) {
         return std::nullopt;
     quint16 year = 0, month = 0, day = 0;
     rtl::DecodeDate(whole, year, month, day);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02lld:%02lld:%02lld", unsigned(year),
-                  unsigned(month), unsigned(day), seconds / 3600, (seconds / 60) % 60,
-                  seconds % 60);
-    return text;
+    // "YYYY-MM-DD HH:MM:SS", digits written straight (years 1 to 9999).
+    char text[] = "0000-00-00 00:00:00";
+    auto put = [&text](std::size_t at, unsigned value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+    };
+    put(0, year, 4);
+    put(5, month, 2);
+    put(8, day, 2);
+    put(11, static_cast<unsigned>(seconds / 3600), 2);
+    put(14, static_cast<unsigned>((seconds / 60) % 60), 2);
+    put(17, static_cast<unsigned>(seconds % 60), 2);
+    return std::string(text, sizeof text - 1);
 }
 
 BoundValue ToBound(const Json& variant, db::TFieldType fieldType) {

@@ -204,10 +204,14 @@ void TStringList::SetValues(const QString& name, const QString& value) {
 }
 
 QString TStringList::Text() const {
+    qsizetype size = 0;
+    for (const QString& s : m_items)
+        size += s.size() + 2;
     QString out;
+    out.reserve(size); // a statement's lines are joined for every request it sends
     for (const QString& s : m_items) {
         out += s;
-        out += QStringLiteral("\r\n");
+        out += u"\r\n";
     }
     return out;
 }
