@@ -8,9 +8,9 @@
 // like the server's).
 //
 //   bench_report_ccf [--database FILE.db] [--embedded-only | --server-only]
-//                    [--ccf-only] [--repeat N] [--server-arg ARG]...
+//                    [--ccf-only] [--repeat N] [--server ARG]...
 // --server-only leaves out the embedded run and the GROUP BY; --ccf-only the
-// "UNI" layout (for profiling one side's per-row requests); --server-arg goes
+// "UNI" layout (for profiling one side's per-row requests); --server ARG goes
 // on the standalone server's command line (e.g. --next-request-wait-us=0).
 // Times are the best of N runs (default 3): other work on the machine only
 // ever adds time, so the best run is the closest to the code's own cost.
@@ -311,7 +311,7 @@ int main(int argc, char** argv) {
             soloServidor = true;
         else if (a == QLatin1String("--ccf-only"))
             gSoloCcf = true;
-        else if (a == QLatin1String("--server-arg") && i + 1 < argc)
+        else if (a == QLatin1String("--server") && i + 1 < argc)
             gArgumentosServidor << QString::fromLocal8Bit(argv[++i]);
         else if (a == QLatin1String("--repeat") && i + 1 < argc)
             gRepeticiones = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
