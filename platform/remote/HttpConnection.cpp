@@ -22,6 +22,10 @@ namespace {
 // An answer's head past this is no answer of ours.
 constexpr std::size_t kMaxHeadBytes = 64 * 1024;
 constexpr std::size_t kReadPiece = 16 * 1024;
+// A body whose length is announced: read a piece at a time, its room set aside
+// up to kReserveAhead at once (address space only until written).
+constexpr std::size_t kCountedPiece = 64 * 1024;
+constexpr std::size_t kReserveAhead = 64 * 1024 * 1024;
 
 char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -294,10 +298,8 @@ bool PlainConnection::ReadAnswer(Reply& reply, bool& closes) {
         return true;
     if (head.chunked)
         return ReadChunked(reply);
-    if (head.length) {
-        reply.body.resize(*head.length);
-        return ReadInto(reply.body.data(), reply.body.size(), reply);
-    }
+    if (head.length)
+        return ReadCounted(*head.length, reply.body, reply);
     closes = true;
     return ReadToClose(reply);
 }
@@ -325,9 +327,7 @@ bool PlainConnection::ReadChunked(Reply& reply) {
         }
         if (size == 0)
             break;
-        const std::size_t at = reply.body.size();
-        reply.body.resize(at + size);
-        if (!ReadInto(reply.body.data() + at, size, reply) || !ReadLine(reply, line))
+        if (!ReadCounted(size, reply.body, reply) || !ReadLine(reply, line))
             return false;
         if (!line.empty()) {
             reply.failure = Failure::BadAnswer;
@@ -358,16 +358,23 @@ bool PlainConnection::ReadToClose(Reply& reply) {
     }
 }
 
-// What is held first, the rest straight from the socket into place.
-bool PlainConnection::ReadInto(char* into, std::size_t size, Reply& reply) {
+// `size` bytes onto `into`: what is held first, the rest straight from the
+// socket into place. The room grows with what arrives, never ahead of it by
+// more than a piece: the length is the server's word, not memory to set aside.
+bool PlainConnection::ReadCounted(std::size_t size, std::string& into, Reply& reply) {
     const std::size_t held = std::min(size, m_inEnd - m_inStart);
-    std::memcpy(into, m_in.data() + m_inStart, held);
+    into.reserve(into.size() + std::min(size, kReserveAhead));
+    into.append(m_in.data() + m_inStart, held);
     m_inStart += held;
-    for (std::size_t done = held; done < size;) {
-        const long got = Receive(into + done, size - done, reply);
+    for (std::size_t left = size - held; left > 0;) {
+        const std::size_t at = into.size();
+        const std::size_t room = std::min(left, kCountedPiece);
+        into.resize(at + room);
+        const long got = Receive(into.data() + at, room, reply);
+        into.resize(at + static_cast<std::size_t>(std::max(got, 0L)));
         if (got <= 0)
             return false;
-        done += static_cast<std::size_t>(got);
+        left -= static_cast<std::size_t>(got);
     }
     return true;
 }

@@ -83,7 +83,7 @@ private:
     bool ReadHead(Reply& reply, AnswerHead& head);
     bool ReadChunked(Reply& reply);
     bool ReadToClose(Reply& reply);
-    bool ReadInto(char* into, std::size_t size, Reply& reply);
+    bool ReadCounted(std::size_t size, std::string& into, Reply& reply);
     bool ReadLine(Reply& reply, std::string_view& line);
     bool ReadUntil(std::string_view delimiter, Reply& reply, std::string_view& piece);
     bool Fill(Reply& reply);

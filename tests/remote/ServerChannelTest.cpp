@@ -342,6 +342,29 @@ TEST(AnswerFraming, WhatIsNotHttpIsNamedSo) {
     }
 }
 
+// A length the server announces is not memory to set aside: room grows with
+// what arrives. An answer that claims terabytes and then ends is a cut
+// connection, not an allocation failure.
+TEST(AnswerFraming, AnAnnouncedLengthIsNotTakenOnTrust) {
+    for (const std::string& answer :
+         {Headed("HTTP/1.1 200 OK\r\nContent-Length: 100000000000000\r\nConnection: close", "{}"),
+          Headed("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close",
+                 "FFFFFFFFFFFFFFF\r\n{}")}) {
+        ScriptedServer server(ScriptedServer::AnswerScript(
+            [&answer](int, const std::string&) { return std::optional<std::string>(answer); }));
+        auto channel = remote::MakeHttpChannel(server.Address(), remote::DefaultTimeouts());
+        try {
+            channel->Post("/call", "{}", QStringLiteral("ProgramLogin"));
+            ADD_FAILURE() << "se aceptó: " << answer;
+        } catch (const rtl::Exception& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("se cortó")))
+                << e.Message().toStdString();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+}
+
 TEST(ServerAddress, OnlyHttpAddressesAreTaken) {
     for (const char* good : {"127.0.0.1", "127.0.0.1:8211", "http://localhost:1",
                              "HTTPS://servidor:443", "[::1]:8211", "servidor/"}) {
