@@ -13,6 +13,7 @@
 #include "remote/ServerChannel.h"
 #include "rtl/Exceptions.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -324,21 +325,30 @@ INSTANTIATE_TEST_SUITE_P(
         Framing{"LargeInPieces", KeptAliveAnswer(kLargeBody), 65536, kLargeBody, 1}),
     [](const ::testing::TestParamInfo<Framing>& info) { return info.param.name; });
 
+/// The message of the channel's refusal of `answer` ("" when it was taken);
+/// anything thrown that is not the channel's own refusal is a failure.
+std::string RefusalOf(const std::string& answer) {
+    ScriptedServer server(ScriptedServer::AnswerScript(
+        [&answer](int, const std::string&) { return std::optional<std::string>(answer); }));
+    auto channel = remote::MakeHttpChannel(server.Address(), remote::DefaultTimeouts());
+    try {
+        channel->Post("/call", "{}", QStringLiteral("ProgramLogin"));
+        return "";
+    } catch (const rtl::Exception& e) {
+        return e.Message().toStdString();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+        return e.what();
+    }
+}
+
 TEST(AnswerFraming, WhatIsNotHttpIsNamedSo) {
     for (const std::string& answer :
          {std::string("SSH-2.0-OpenSSH_9.2\r\n\r\n"),
           Headed("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked", "zz\r\n{}\r\n0\r\n\r\n"),
           Headed("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3", "{}")}) {
-        ScriptedServer server(ScriptedServer::AnswerScript(
-            [&answer](int, const std::string&) { return std::optional<std::string>(answer); }));
-        auto channel = remote::MakeHttpChannel(server.Address(), remote::DefaultTimeouts());
-        try {
-            channel->Post("/call", "{}", QStringLiteral("ProgramLogin"));
-            ADD_FAILURE() << "se aceptó: " << answer;
-        } catch (const rtl::Exception& e) {
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("la respuesta no es HTTP válido")))
-                << e.Message().toStdString();
-        }
+        EXPECT_THAT(RefusalOf(answer), ::testing::HasSubstr("la respuesta no es HTTP válido"))
+            << answer;
     }
 }
 
@@ -350,18 +360,7 @@ TEST(AnswerFraming, AnAnnouncedLengthIsNotTakenOnTrust) {
          {Headed("HTTP/1.1 200 OK\r\nContent-Length: 100000000000000\r\nConnection: close", "{}"),
           Headed("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close",
                  "FFFFFFFFFFFFFFF\r\n{}")}) {
-        ScriptedServer server(ScriptedServer::AnswerScript(
-            [&answer](int, const std::string&) { return std::optional<std::string>(answer); }));
-        auto channel = remote::MakeHttpChannel(server.Address(), remote::DefaultTimeouts());
-        try {
-            channel->Post("/call", "{}", QStringLiteral("ProgramLogin"));
-            ADD_FAILURE() << "se aceptó: " << answer;
-        } catch (const rtl::Exception& e) {
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("se cortó")))
-                << e.Message().toStdString();
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-        }
+        EXPECT_THAT(RefusalOf(answer), ::testing::HasSubstr("se cortó")) << answer;
     }
 }
 
