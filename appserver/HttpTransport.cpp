@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cstring>
 #include <fstream>
@@ -331,23 +330,36 @@ void ConnectionWatch::CutOverdue(Clock::time_point now) {
 NextRequestWait::NextRequestWait(std::chrono::microseconds limit, unsigned maxWaiting)
     : m_limit(limit), m_maxWaiting(maxWaiting) {}
 
-namespace {
-
-/// The connections of the calling I/O thread.
-std::vector<ConnectionState*>& ThreadConnections() {
-    thread_local std::vector<ConnectionState*> connections;
-    return connections;
-}
-
-} // namespace
-
 void NextRequestWait::Begin(ConnectionState& connection) const {
     connection.nextRequest = rtl::AwakeWait(m_limit);
-    ThreadConnections().push_back(&connection);
+    std::lock_guard lock(m_mutex);
+    m_byThread[connection.threadEvents].push_back(&connection);
 }
 
 void NextRequestWait::End(ConnectionState& connection) const {
-    std::erase(ThreadConnections(), &connection);
+    std::lock_guard lock(m_mutex);
+    const auto it = m_byThread.find(connection.threadEvents);
+    if (it != m_byThread.end()) {
+        std::erase(it->second, &connection);
+        if (it->second.empty()) {
+            m_byThread.erase(it);
+        }
+    }
+}
+
+bool NextRequestWait::OthersOnItsThread(const ConnectionState& connection,
+                                        std::vector<pollfd>& out) const {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_byThread.find(connection.threadEvents);
+    if (it == m_byThread.end() || it->second.size() > kMaxConnections) {
+        return false;
+    }
+    for (const ConnectionState* other : it->second) {
+        if (other != &connection && other->fd >= 0) {
+            out.push_back({other->fd, POLLIN, 0});
+        }
+    }
+    return true;
 }
 
 bool NextRequestWait::TakeTurn() {
@@ -362,23 +374,15 @@ bool NextRequestWait::TakeTurn() {
 
 void NextRequestWait::AfterAnswer(ConnectionState& connection) {
     connection.answeredAt = Clock::now();
-    const auto& siblings = ThreadConnections();
-    if (connection.fd < 0 || siblings.size() > kMaxConnections ||
-        !connection.nextRequest.Worthwhile() || !TakeTurn()) {
+    if (connection.fd < 0 || connection.threadEvents < 0 || !connection.nextRequest.Worthwhile()) {
         return;
     }
-    std::array<pollfd, kMaxConnections + 1> watched{};
-    nfds_t count = 0;
-    watched[count++] = {connection.fd, POLLIN, 0};
-    if (connection.threadEvents >= 0) {
-        watched[count++] = {connection.threadEvents, POLLIN, 0};
+    thread_local std::vector<pollfd> watched;
+    watched.assign({{connection.fd, POLLIN, 0}, {connection.threadEvents, POLLIN, 0}});
+    if (!OthersOnItsThread(connection, watched) || !TakeTurn()) {
+        return;
     }
-    for (const ConnectionState* other : siblings) {
-        if (other != &connection && other->fd >= 0) {
-            watched[count++] = {other->fd, POLLIN, 0};
-        }
-    }
-    connection.nextRequest.Wait(watched.data(), count, connection.answeredAt);
+    connection.nextRequest.Wait(watched.data(), watched.size(), connection.answeredAt);
     m_waiting.fetch_sub(1, std::memory_order_relaxed);
 }
 

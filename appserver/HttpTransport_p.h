@@ -134,9 +134,8 @@ struct ConnectionState {
 /// request, a new client, the stop. A thread serving more than
 /// kMaxConnections connections does not wait at all (it has no pause to
 /// fill), and at most `maxWaiting` threads wait at once, so a busy server does
-/// not spend its processors on it.
-/// Every call comes from the connection's own I/O thread: the library starts,
-/// serves and ends a connection on one thread.
+/// not spend its processors on it. A connection's I/O thread is known by its
+/// event set; without one, nothing is waited for.
 class NextRequestWait {
 public:
     static constexpr std::size_t kMaxConnections = 8;
@@ -154,10 +153,16 @@ public:
 
 private:
     bool TakeTurn();
+    /// The other connections of its thread, readable once they have data;
+    /// false when the thread serves too many to wait.
+    bool OthersOnItsThread(const ConnectionState& connection, std::vector<pollfd>& out) const;
 
     std::chrono::microseconds m_limit;
     unsigned m_maxWaiting;
     std::atomic<unsigned> m_waiting{0};
+    mutable std::mutex m_mutex;
+    // The connections of each I/O thread, by its event set.
+    mutable std::unordered_map<int, std::vector<ConnectionState*>> m_byThread;
 };
 
 /// Cuts overdue connections by shutting their socket down: the library then
