@@ -330,13 +330,13 @@ void ConnectionWatch::CutOverdue(Clock::time_point now) {
 NextRequestWait::NextRequestWait(std::chrono::microseconds limit, unsigned maxWaiting)
     : m_limit(limit), m_maxWaiting(maxWaiting) {}
 
-void NextRequestWait::Begin(ConnectionState& connection) const {
+void NextRequestWait::Begin(ConnectionState& connection) {
     connection.nextRequest = rtl::AwakeWait(m_limit);
     std::lock_guard lock(m_mutex);
     m_byThread[connection.threadEvents].push_back(&connection);
 }
 
-void NextRequestWait::End(ConnectionState& connection) const {
+void NextRequestWait::End(ConnectionState& connection) {
     std::lock_guard lock(m_mutex);
     const auto it = m_byThread.find(connection.threadEvents);
     if (it != m_byThread.end()) {

@@ -143,9 +143,9 @@ public:
     NextRequestWait(std::chrono::microseconds limit, unsigned maxWaiting);
 
     /// A new connection.
-    void Begin(ConnectionState& connection) const;
+    void Begin(ConnectionState& connection);
     /// The connection ends.
-    void End(ConnectionState& connection) const;
+    void End(ConnectionState& connection);
     /// Its answer went out.
     void AfterAnswer(ConnectionState& connection);
     /// Its next request begins.
@@ -162,7 +162,7 @@ private:
     std::atomic<unsigned> m_waiting{0};
     mutable std::mutex m_mutex;
     // The connections of each I/O thread, by its event set.
-    mutable std::unordered_map<int, std::vector<ConnectionState*>> m_byThread;
+    std::unordered_map<int, std::vector<ConnectionState*>> m_byThread;
 };
 
 /// Cuts overdue connections by shutting their socket down: the library then
